@@ -1,0 +1,26 @@
+#include "calculate.h"
+
+#include "report.h"
+#include "tank_catalogue.h"
+
+namespace tarnvik {
+
+CalculateOutcome calculate(const DesignInputs& inputs) {
+    auto stage = computeDesignVolume(inputs);
+    if (auto* stop = std::get_if<SilentStop>(&stage)) return *stop;
+    if (auto* notice = std::get_if<Notice>(&stage)) return *notice;
+    const auto& design = std::get<DesignVolume>(stage);
+
+    const SuffixCodes codes = makeSuffixCodes(inputs.brickStructure, inputs.groundwater,
+                                              inputs.vehicleLoad, inputs.soilCover, inputs.highInlet);
+    const TankSelection selection =
+        selectTank(design.wholeVolume, inputs.groundwater, inputs.brickStructure);
+    const std::string shownNominal(selection.nominalVolume);
+    const std::string modelCode = makeModelCode(inputs.brickStructure, selection, codes);
+    const std::string_view atlas = chooseAtlas(inputs.brickStructure);
+    return CalculationResult{
+        volumeCaption(design), shownNominal,
+        buildReport(design.wholeVolume, design.volume, shownNominal, modelCode, atlas, selection)};
+}
+
+}  // namespace tarnvik

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "design_volume.h"
+
+#include <string>
+#include <variant>
+
+namespace tarnvik {
+
+// What a finished calculation puts on the window.
+struct CalculationResult {
+    std::string volumeCaption;  // Label7, shown with Label6
+    std::string shownNominal;   // Label9, never shown
+    std::string report;         // Text4, shown in place of the formula
+};
+
+// The whole Calculate operation: stop silently, show a notice and focus a field, or show a result.
+using CalculateOutcome = std::variant<SilentStop, Notice, CalculationResult>;
+
+CalculateOutcome calculate(const DesignInputs& inputs);
+
+}  // namespace tarnvik

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tarnvik {
+
+// Everything the Calculate operation reads from the window.
+struct DesignInputs {
+    std::string totalPersonsText;  // Text2
+    std::string sewageQuotaText;   // Text1, litres per person and day
+    std::string actualUsersText;   // Text3
+    bool combinedDischarge = true; // false: toilet waste only
+    int retentionHours = 12;       // 12, 24 or 36
+    int cleaningDays = 180;        // 90, 180 or 360
+    bool brickStructure = true;    // false: reinforced concrete
+    bool highInlet = false;        // reinforced concrete only
+    bool soilCover = true;
+    bool vehicleLoad = true;
+    bool groundwater = true;
+};
+
+struct DesignVolume {
+    std::optional<double> volume;  // V in cubic metres
+    // V as a whole number, formed through V's text. A V beyond the 32-bit range is held at the
+    // nearest end of the range, so that a huge volume still counts as huge.
+    std::int32_t wholeVolume = 0;
+};
+
+// The controls a notice hands the focus to.
+enum class InputField { sewageQuota, actualUsers };
+
+struct Notice {
+    std::string_view message;
+    InputField focus;
+};
+
+namespace noticeText {
+inline constexpr std::string_view title = "提示";
+inline constexpr std::string_view quotaMissing = "请输入“污水定额”";
+inline constexpr std::string_view quotaInvalid = "请输入有效的“污水定额”";
+inline constexpr std::string_view actualUsersInvalid = "请输入有效的“实际使用人数”";
+inline constexpr std::string_view totalPersonsUnreal = "请输入真实的设计总人数";
+}  // namespace noticeText
+
+// The calculation ends without a word and without touching the window (Text2 is empty).
+struct SilentStop {};
+
+// The effective volume by the sizing formula, evaluated one rounded operation at a time in the
+// order the formula is written: folding its constants would move the last digits, and with them
+// the shown volume and the whole volume at their halves. Nothing when an operand is not a number or
+// an operation overflows.
+std::optional<double> effectiveVolume(const DesignInputs& inputs);
+
+// The first stage of Calculate: the two early exits, the checks of the formula's operands, then the
+// volume and its whole number.
+std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignInputs& inputs);
+
+// Label7's caption: V rounded to 3 decimals, at most 15 significant digits.
+std::string volumeCaption(const DesignVolume& design);
+
+}  // namespace tarnvik

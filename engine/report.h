@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tank_catalogue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnvik {
+
+// Each code is empty or one character: letters for brick, digits and A/B for reinforced concrete.
+struct SuffixCodes {
+    std::string_view groundwaterCode;
+    std::string_view vehicleCode;
+    std::string_view coverOrInletCode;
+};
+
+SuffixCodes makeSuffixCodes(bool brickStructure, bool groundwater, bool vehicleLoad, bool soilCover,
+                            bool highInlet);
+
+// Brick: "Z7-20SQF"; reinforced concrete puts the inlet code first: "7-20B11".
+std::string makeModelCode(bool brickStructure, const TankSelection& selection,
+                          const SuffixCodes& codes);
+
+std::string_view chooseAtlas(bool brickStructure);
+
+// Whole volumes above this exceed the catalogue and get the compartment report.
+inline constexpr std::int32_t largestCatalogueVolume = 100;
+
+// The catalogue report (8 lines) up to the largest catalogue volume, the compartment report
+// (5 lines) above it; lines joined by "\r\n", none after the last.
+std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
+                        std::string_view shownNominal, std::string_view modelCode,
+                        std::string_view atlas, const TankSelection& selection);
+
+}  // namespace tarnvik

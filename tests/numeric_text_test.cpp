@@ -1,0 +1,164 @@
+#include "numeric_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace tarnvik {
+namespace {
+
+constexpr double largest = std::numeric_limits<double>::max();
+
+struct ReadCase {
+    std::string text;
+    double expected;
+};
+
+class ParseLeadingNumber : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ParseLeadingNumber, ReadsTheLongestLeadingNumber) {
+    EXPECT_EQ(parseLeadingNumber(GetParam().text), GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseLeadingNumber,
+    testing::Values(ReadCase{"  12.5abc", 12.5}, ReadCase{"1 500", 1500}, ReadCase{"1,500", 1},
+                    ReadCase{"-3e2x", -300}, ReadCase{"", 0}, ReadCase{"abc", 0}, ReadCase{"-", 0},
+                    ReadCase{".", 0}, ReadCase{"+-+-", 0}, ReadCase{"376.5", 376.5},
+                    ReadCase{".5", 0.5}, ReadCase{"5.", 5}, ReadCase{"1.2.3", 1.2},
+                    ReadCase{"\t- 4\n2 ", -42}, ReadCase{"12e", 12}, ReadCase{"12e+x", 12},
+                    ReadCase{"1 e 1 2", 1e12}, ReadCase{"0.1", 0.1}, ReadCase{"2000abc", 2000},
+                    ReadCase{"1E+400", largest}, ReadCase{"-1E+400", -largest},
+                    ReadCase{"0.0001e+312", 1e308}, ReadCase{"1E-400", 0},
+                    ReadCase{"4.9e-324", 4.9e-324}, ReadCase{"１２", 0}));
+
+TEST(ParseLeadingNumberBadInput, HugeTextsGiveAClearResult) {
+    EXPECT_EQ(parseLeadingNumber(std::string(10'000, '9')), largest);
+    EXPECT_EQ(parseLeadingNumber("0." + std::string(10'000, '0') + "1"), 0.0);
+    EXPECT_EQ(parseLeadingNumber("1e" + std::string(9'999, '9')), largest);
+    EXPECT_EQ(parseLeadingNumber("1e-" + std::string(9'999, '9')), 0.0);
+    EXPECT_EQ(parseLeadingNumber(std::string(10'000, '-')), 0.0);
+    // Many digits must still round correctly: just above the halfway point between two reals.
+    EXPECT_EQ(parseLeadingNumber("9007199254740993" + std::string(5'000, '0') + "1e-5001"),
+              9007199254740994.0);
+}
+
+class ParseStrictNumber : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ParseStrictNumber, ReadsAWholeNumber) {
+    const auto value = parseStrictNumber(GetParam().text);
+    ASSERT_TRUE(value.has_value()) << GetParam().text;
+    EXPECT_EQ(*value, GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumber,
+                         testing::Values(ReadCase{" 105 ", 105}, ReadCase{"1e3", 1000},
+                                         ReadCase{"0.95", 0.95}, ReadCase{"+.5", 0.5},
+                                         ReadCase{"5.", 5}, ReadCase{"-0", 0},
+                                         ReadCase{"1.7976931348623157E+308", largest},
+                                         ReadCase{"1e-400", 0}));
+
+class ParseStrictNumberFails : public testing::TestWithParam<std::string> {};
+
+TEST_P(ParseStrictNumberFails, OnAnythingButANumber) {
+    EXPECT_FALSE(parseStrictNumber(GetParam()).has_value()) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumberFails,
+                         testing::Values("", "   ", "abc", "12abc", "1 500", "1,500", "-", ".",
+                                         "1e", "1e+", "e5", "1.2.3", "--1", "1E+400", "-1E+400",
+                                         "inf", "nan", "0x10", "１２", std::string(10'000, '9'),
+                                         "1e" + std::string(9'999, '9')));
+
+struct WriteCase {
+    double value;
+    std::string expected;
+};
+
+class NumberToText : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(NumberToText, WritesAtMostFifteenSignificantDigits) {
+    EXPECT_EQ(numberToText(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reals, NumberToText,
+    testing::Values(WriteCase{105, "105"}, WriteCase{33 * 0.7, "23.1"},
+                    WriteCase{0.1 + 0.2, "0.3"}, WriteCase{1.0 / 3, "0.333333333333333"},
+                    WriteCase{2.0 / 3, "0.666666666666667"}, WriteCase{-0.5, "-0.5"},
+                    WriteCase{-0.0, "0"}, WriteCase{0.0001, "0.0001"}, WriteCase{0.00001, "1E-05"},
+                    WriteCase{7e-6, "7E-06"}, WriteCase{123456789012345, "123456789012345"},
+                    WriteCase{1234567890123456, "1.23456789012346E+15"}, WriteCase{1e15, "1E+15"},
+                    WriteCase{999999999999999.5, "1E+15"}, WriteCase{1.5e300, "1.5E+300"},
+                    WriteCase{-largest, "-1.79769313486232E+308"},
+                    WriteCase{4.9e-324, "4.94065645841247E-324"},
+                    WriteCase{617.1412800000005, "617.141280000001"},
+                    WriteCase{16.850400000000008, "16.8504"}, WriteCase{100, "100"},
+                    WriteCase{1e14, "100000000000000"}, WriteCase{0.000123, "0.000123"}));
+
+TEST(NumberToTextNoValue, IsEmpty) {
+    EXPECT_EQ(numberToText(std::nullopt), "");
+    EXPECT_EQ(numberToText(std::numeric_limits<double>::infinity()), "");
+    EXPECT_EQ(numberToText(std::numeric_limits<double>::quiet_NaN()), "");
+}
+
+struct RoundCase {
+    double value;
+    double expected;
+    std::string shown;
+};
+
+class RoundDecimals : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundDecimals, ToThreePlacesHalvesToEven) {
+    const double rounded = roundDecimals(GetParam().value, 3);
+    EXPECT_EQ(rounded, GetParam().expected);
+    EXPECT_EQ(numberToText(rounded), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reals, RoundDecimals,
+                         testing::Values(RoundCase{16.850400000000008, 16.85, "16.85"},
+                                         RoundCase{33.700800000000015, 33.701, "33.701"},
+                                         RoundCase{1.0625, 1.062, "1.062"},
+                                         RoundCase{1.1875, 1.188, "1.188"},
+                                         RoundCase{-1.0625, -1.062, "-1.062"},
+                                         RoundCase{0.0004, 0, "0"},
+                                         RoundCase{1.6048e299, 1.6048e299, "1.6048E+299"}));
+
+TEST(RoundDecimalsNoValue, IsZero) { EXPECT_EQ(roundDecimals(std::nullopt, 3), 0.0); }
+
+TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
+    const std::pair<double, std::int32_t> cases[] = {
+        {16.8504, 17}, {2.5, 2}, {3.5, 4}, {-2.5, -2}, {100.5, 100}, {101.5, 102},
+        {0.49999999999999994, 0}, {2147483647.4, 2147483647}, {-2147483648.5, -2147483648}};
+    for (const auto& [value, whole] : cases) EXPECT_EQ(roundToWhole(value), whole) << value;
+}
+
+TEST(RoundToWhole, FailsOutsideThe32BitRange) {
+    for (double value : {2147483647.5, -2147483649.0, 1e300, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(roundToWhole(value).has_value()) << value;
+}
+
+TEST(RoundToWhole, WorksOnTheVolumeAsItsTextReadsBack) {
+    const std::string text = numberToText(376.5000000000002);
+    EXPECT_EQ(text, "376.5");
+    EXPECT_EQ(roundToWhole(parseLeadingNumber(text)), 376);
+}
+
+TEST(Arithmetic, FailsOnOverflowDivisionByZeroAndUndefinedResults) {
+    EXPECT_FALSE(multiply(largest, 2).has_value());
+    EXPECT_FALSE(add(largest, largest).has_value());
+    EXPECT_FALSE(subtract(-largest, largest).has_value());
+    EXPECT_FALSE(divide(1, 0).has_value());
+    EXPECT_FALSE(divide(0, 0).has_value());
+    EXPECT_FALSE(divide(1, -0.0).has_value());
+    EXPECT_EQ(multiply(1e-300, 1e-300), 0.0);  // underflow is not a failure
+    EXPECT_EQ(subtract(1, 0.95), 0.050000000000000044);
+    EXPECT_EQ(subtract(1, 0.9), 0.09999999999999998);
+}
+
+}  // namespace
+}  // namespace tarnvik
