@@ -42,6 +42,21 @@ std::optional<long long> leadingDigitExponent(const DecimalNumber& number) {
     return std::nullopt;
 }
 
+// The largest real written with 15 significant digits is "1.79769313486232E+308", just beyond the
+// largest real itself; a number up to that text still reads as the largest real, so that every text
+// numberToText writes reads back.
+constexpr std::string_view largestRealDigits = "179769313486232";
+constexpr long long largestRealExponent = 308;
+
+bool writesAsLargestReal(const DecimalNumber& number, long long leadingExponent) {
+    if (leadingExponent != largestRealExponent) return false;
+    std::string digits;
+    for (char c : number.mantissa)
+        if (c != '.' && (c != '0' || !digits.empty())) digits += c;
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits <= largestRealDigits;  // without trailing zeros, text order is numeric order
+}
+
 enum class Range { fits, tooLarge };
 
 struct RealReading {
@@ -55,21 +70,24 @@ RealReading toReal(const DecimalNumber& number) {
     if (!leading) return {signedZero, Range::fits};
 
     std::string text = number.mantissa;
-    text += 'e';
-    std::array<char, 24> exponentDigits{};
-    const auto written = std::to_chars(exponentDigits.data(),
-                                       exponentDigits.data() + exponentDigits.size(), number.exponent);
-    text.append(exponentDigits.data(), written.ptr);
+    if (number.exponent != 0) {
+        std::array<char, 24> exponentDigits{};
+        const auto written = std::to_chars(
+            exponentDigits.data(), exponentDigits.data() + exponentDigits.size(), number.exponent);
+        text += 'e';
+        text.append(exponentDigits.data(), written.ptr);
+    }
 
     double magnitude = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude,
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range means too large when the leading digit stands left of the point, else too small.
-        if (*leading >= 0)
-            return {number.negative ? -std::numeric_limits<double>::max()
-                                    : std::numeric_limits<double>::max(),
-                    Range::tooLarge};
+        if (*leading >= 0) {
+            const double largest = std::numeric_limits<double>::max();
+            return {number.negative ? -largest : largest,
+                    writesAsLargestReal(number, *leading) ? Range::fits : Range::tooLarge};
+        }
         return {signedZero, Range::fits};
     }
     return {number.negative ? -magnitude : magnitude, Range::fits};

@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumber,
                                          ReadCase{"0.95", 0.95}, ReadCase{"+.5", 0.5},
                                          ReadCase{"5.", 5}, ReadCase{"-0", 0},
                                          ReadCase{"1.7976931348623157E+308", largest},
+                                         // the largest real as written back by numberToText
+                                         ReadCase{"-1.79769313486232E+308", -largest},
                                          ReadCase{"1e-400", 0}));
 
 class ParseStrictNumberFails : public testing::TestWithParam<std::string> {};
@@ -69,6 +71,7 @@ TEST_P(ParseStrictNumberFails, OnAnythingButANumber) {
 INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumberFails,
                          testing::Values("", "   ", "abc", "12abc", "1 500", "1,500", "-", ".",
                                          "1e", "1e+", "e5", "1.2.3", "--1", "1E+400", "-1E+400",
+                                         "1.797693134862321E+308", "1.8E+308",
                                          "inf", "nan", "0x10", "１２", std::string(10'000, '9'),
                                          "1e" + std::string(9'999, '9')));
 
