@@ -1,0 +1,273 @@
+#include "main_form.h"
+
+#include "platform.h"
+#include "reactions.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+namespace tarnvik {
+namespace {
+
+// Positions and sizes are given in twips; 15 twips make one pixel at 96 dots per inch, and Qt's
+// high-dpi scaling takes the window from there.
+constexpr int twipsPerPixel = 15;
+
+QRect fromTwips(int left, int top, int width, int height) {
+    const auto px = [](int twips) { return (twips + twipsPerPixel / 2) / twipsPerPixel; };
+    return {px(left), px(top), px(width), px(height)};
+}
+
+template <typename Control>
+Control* place(Control* control, const char* name, QRect twips) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(fromTwips(twips.x(), twips.y(), twips.width(), twips.height()));
+    return control;
+}
+
+template <typename Control>
+Control* make(QWidget* parent, const char* name, const QString& caption, QRect twips) {
+    return place(new Control(caption, parent), name, twips);
+}
+
+// Noto Sans CJK renders every caption of the window; the formula needs a smaller size to show
+// all twelve lines of its legend in its box.
+constexpr int captionPixelSize = 12;
+constexpr int formulaPixelSize = 11;
+const QString captionFamily = QStringLiteral("Noto Sans CJK SC");
+
+QString formulaHtml(const QString& lines) {
+    return QStringLiteral("<div style=\"line-height:88%\">") +
+           lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+           QStringLiteral("</div>");
+}
+
+QFont captionFont(int pixelSize) {
+    QFont font(captionFamily);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFont fittedFont(QFont font, const QString& text, int availableWidth) {
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed > availableWidth) font.setStretch(availableWidth * 100 / needed);
+    return font;
+}
+
+}  // namespace
+
+MainForm::MainForm(QWidget* parent) : QWidget(parent) {
+    buildControls();
+    connectReactions();
+    startUp();
+    const QRect screen = this->screen()->availableGeometry();
+    move(screen.center() - rect().center());
+}
+
+void MainForm::buildControls() {
+    setObjectName(QStringLiteral("MainForm"));
+    setFont(captionFont(captionPixelSize));
+    setFixedSize(fromTwips(0, 0, 7770, 4425).size());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tarnvik.png")));
+
+    Frame1 = make<QGroupBox>(this, "Frame1", QStringLiteral("Tarnvik"), {120, 120, 7575, 4215});
+    QWidget* f = Frame1;
+
+    Label1 = make<QLabel>(f, "Label1", QStringLiteral("建筑类型"), {240, 315, 735, 255});
+    Combo1 = place(new QComboBox(f), "Combo1", {1095, 240, 3180, 300});
+    Combo1->addItems(buildingClasses());
+    Combo1->setCurrentIndex(-1);
+    Combo1->view()->setMinimumWidth(Combo1->view()->sizeHintForColumn(0) + 8);
+    Combo1->view()->setFont(font());
+    Label2 = make<QLabel>(f, "Label2", QStringLiteral("污水定额"), {240, 765, 855, 255});
+    Text1 = make<QLineEdit>(f, "Text1", QStringLiteral("200"), {1080, 720, 855, 270});
+    Text1->setMaxLength(3);
+    Label3 = make<QLabel>(f, "Label3", QStringLiteral("L/d"), {2040, 840, 615, 255});
+    Label4 = make<QLabel>(f, "Label4", QStringLiteral("设计总人数"), {120, 1260, 975, 255});
+    Text2 = make<QLineEdit>(f, "Text2", QStringLiteral("150"), {1080, 1200, 855, 270});
+    Text2->setMaxLength(10);
+    Text2->setMouseTracking(true);
+    Label5 = make<QLabel>(f, "Label5", QStringLiteral("实际使用人数"), {2250, 1260, 1095, 255});
+    Text3 = make<QLineEdit>(f, "Text3", QStringLiteral("150"), {3420, 1200, 855, 270});
+    Text3->setMaxLength(32767);
+
+    Frame2 = make<QGroupBox>(f, "Frame2", QStringLiteral("水力停留时间"), {120, 1800, 1305, 1095});
+    Option1 = make<QRadioButton>(Frame2, "Option1", QStringLiteral("12小时"), {120, 240, 975, 180});
+    Option2 = make<QRadioButton>(Frame2, "Option2", QStringLiteral("24小时"), {120, 495, 975, 180});
+    Option12 = make<QRadioButton>(Frame2, "Option12", QStringLiteral("36小时"), {120, 765, 975, 180});
+    Option1->setChecked(true);
+
+    Frame3 = make<QGroupBox>(f, "Frame3", QStringLiteral("清掏周期"), {1530, 1800, 1305, 1095});
+    Option3 = make<QRadioButton>(Frame3, "Option3", QStringLiteral("90天"), {120, 240, 975, 180});
+    Option4 = make<QRadioButton>(Frame3, "Option4", QStringLiteral("180天"), {120, 480, 975, 180});
+    Option5 = make<QRadioButton>(Frame3, "Option5", QStringLiteral("360天"), {120, 720, 975, 180});
+    Option4->setChecked(true);
+
+    Frame4 = make<QGroupBox>(f, "Frame4", QStringLiteral("结构"), {2970, 1800, 1305, 1095});
+    Option7 = make<QRadioButton>(Frame4, "Option7", QStringLiteral("砖砌"), {120, 240, 975, 180});
+    Option10 = make<QRadioButton>(Frame4, "Option10", QStringLiteral("高孔位"), {120, 480, 975, 180});
+    Option6 = make<QRadioButton>(Frame4, "Option6", QStringLiteral("混凝土"), {120, 720, 975, 180});
+    Option11 = make<QRadioButton>(Frame4, "Option11", QStringLiteral("低孔位"), {120, 720, 975, 180});
+    Option7->setChecked(true);
+    Option10->hide();
+    Option11->hide();
+
+    Frame5 = make<QGroupBox>(f, "Frame5", QStringLiteral("排放方式"), {120, 3000, 1305, 1095});
+    Option8 = make<QRadioButton>(Frame5, "Option8", QStringLiteral("污废合流"), {120, 240, 1095, 180});
+    Option9 = make<QRadioButton>(Frame5, "Option9", QStringLiteral("粪便单排"), {120, 720, 1095, 180});
+    Option8->setChecked(true);
+
+    Check1 = make<QCheckBox>(f, "Check1", QStringLiteral("有覆土"), {1560, 3120, 1095, 255});
+    Check2 = make<QCheckBox>(f, "Check2", QStringLiteral("可过汽车"), {1560, 3480, 1095, 255});
+    Check3 = make<QCheckBox>(f, "Check3", QStringLiteral("有地下水"), {1560, 3840, 1095, 255});
+    for (QCheckBox* box : {Check1, Check2, Check3}) box->setChecked(true);
+
+    Label6 = make<QLabel>(f, "Label6", QStringLiteral("化粪池容积为："), {2640, 3480, 1815, 375});
+    Label7 = make<QLabel>(f, "Label7", QStringLiteral("2222"), {3840, 3480, 615, 255});
+    Label9 = make<QLabel>(f, "Label9", QStringLiteral("Label9"), {3600, 720, 615, 255});
+    for (QLabel* hidden : {Label6, Label7, Label9}) hidden->hide();
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The legend's twelve lines wrap to eighteen in this box; a tighter line spacing fits them all.
+    const QString formula = displayLines(formulaCaption());
+    Label8 = make<QLabel>(f, "Label8", formulaHtml(formula), {4440, 240, 3015, 3855});
+    Label8->setTextFormat(Qt::RichText);
+    Label8->setFont(captionFont(formulaPixelSize));
+    Label8->setWordWrap(true);
+    Label8->setAccessibleDescription(formula);
+    Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Text4 = place(new QPlainTextEdit(f), "Text4", {4440, 240, 3015, 3735});
+    Text4->setReadOnly(true);
+    Text4->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text4->hide();
+
+    // Buttons come last so that they lie above the labels they share space with.
+    Command1 = make<QPushButton>(f, "Command1", QStringLiteral("计算--->"), {2880, 3075, 1095, 300});
+    Command2 = make<QPushButton>(f, "Command2", QStringLiteral("返回--->"), {2880, 3720, 1095, 300});
+    // Enter on a focused button presses it, as on any desktop; neither is the window's default.
+    Command1->setAutoDefault(true);
+    Command2->setAutoDefault(true);
+
+    for (QWidget* passive : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Frame4, Frame5})
+        passive->setFocusPolicy(Qt::NoFocus);
+
+    Label4->setBuddy(Text2);
+    Label1->setBuddy(Combo1);
+    Label2->setBuddy(Text1);
+    Label5->setBuddy(Text3);
+    Text2->setAccessibleName(Label4->text());
+    Combo1->setAccessibleName(Label1->text());
+    Text1->setAccessibleName(Label2->text());
+    Text1->setAccessibleDescription(Label3->text());
+    Text3->setAccessibleName(Label5->text());
+    Text4->setAccessibleName(QStringLiteral("计算结果"));
+    Label8->setAccessibleName(QStringLiteral("计算公式"));
+
+    QWidget* const tabOrder[] = {Text2,   Combo1,  Text1,   Text3,   Option1, Option2,
+                                 Option12, Option3, Option4, Option5, Option7, Option10,
+                                 Option6, Option11, Option8, Option9, Check1,  Check2,
+                                 Check3,  Command1, Text4,   Command2};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+// The longest building class, and a long volume, are wider than their boxes at any legible size;
+// such a text is condensed just enough to fit whole.
+void MainForm::fitBuildingClassToBox() {
+    QStyleOptionComboBox option;
+    option.initFrom(Combo1);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, Combo1);
+    Combo1->setFont(fittedFont(font(), Combo1->currentText(), field.width()));
+}
+
+void MainForm::connectReactions() {
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &MainForm::fitBuildingClassToBox);
+    connect(Combo1, &QComboBox::activated, this, &MainForm::buildingClassChosen);
+    connect(Text2, &QLineEdit::textChanged, this, &MainForm::totalPersonsChanged);
+    Text2->installEventFilter(this);
+    connect(Text1, &QLineEdit::returnPressed, this, &MainForm::enterMovesToCalculate);
+    connect(Text2, &QLineEdit::returnPressed, this, &MainForm::enterMovesToCalculate);
+    connect(Option6, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen) concreteChosen();
+    });
+    connect(Option7, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen) brickChosen();
+    });
+    connect(Command1, &QPushButton::clicked, this, &MainForm::calculate);
+    connect(Command2, &QPushButton::clicked, this, &MainForm::returnToFormula);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text2 && event->type() == QEvent::MouseMove) totalPersonsHovered();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::startUp() {
+    setWindowTitle(windowTitleFor(platformFamilyId()));
+    Combo1->setCurrentIndex(1);
+    buildingClassChosen();
+    Text2->setSelection(0, static_cast<int>(Text2->text().size()));
+}
+
+DesignInputs MainForm::designInputs() const {
+    DesignInputs inputs;
+    inputs.totalPersonsText = Text2->text().toStdString();
+    inputs.sewageQuotaText = Text1->text().toStdString();
+    inputs.actualUsersText = Text3->text().toStdString();
+    inputs.combinedDischarge = Option8->isChecked();
+    inputs.retentionHours = Option1->isChecked() ? 12 : Option2->isChecked() ? 24 : 36;
+    inputs.cleaningDays = Option3->isChecked() ? 90 : Option4->isChecked() ? 180 : 360;
+    inputs.brickStructure = Option7->isChecked();
+    inputs.highInlet = Option10->isChecked();
+    inputs.soilCover = Check1->isChecked();
+    inputs.vehicleLoad = Check2->isChecked();
+    inputs.groundwater = Check3->isChecked();
+    return inputs;
+}
+
+void MainForm::calculate() { apply(tarnvik::calculate(designInputs())); }
+
+void MainForm::apply(const CalculateOutcome& outcome) {
+    if (const auto* notice = std::get_if<Notice>(&outcome)) {
+        showNotice(QString::fromUtf8(notice->message));
+        (notice->focus == InputField::sewageQuota ? Text1 : Text3)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const auto* result = std::get_if<CalculationResult>(&outcome);
+    if (!result) return;
+    Label6->show();
+    Label7->show();
+    const QString volume = QString::fromStdString(result->volumeCaption);
+    Label7->setFont(fittedFont(font(), volume, Label7->width()));
+    Label7->setText(volume);
+    Label9->setText(QString::fromStdString(result->shownNominal));
+    Text4->setPlainText(displayLines(QString::fromStdString(result->report)));
+    Text4->show();
+    Label8->hide();
+}
+
+void MainForm::showNotice(const QString& message) {
+    QMessageBox notice(QMessageBox::Information, QString::fromUtf8(noticeText::title), message,
+                       QMessageBox::Ok, this);
+    notice.setObjectName(QStringLiteral("notice"));
+    notice.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    notice.exec();
+}
+
+}  // namespace tarnvik

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "main_form.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// A notice as the user saw it.
+struct SeenNotice {
+    QString title;
+    QString message;
+    QStringList buttons;
+};
+
+// Closes every modal notice the moment it opens and remembers it, so that no notice can hang a
+// test; a test that expects none checks that none was seen.
+class NoticeWatchdog : public QObject {
+public:
+    NoticeWatchdog() {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, &NoticeWatchdog::closeOpenNotice);
+        timer_.start();
+    }
+
+    QList<SeenNotice> take() { return std::exchange(seen_, {}); }
+
+private:
+    void closeOpenNotice() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        SeenNotice notice{box->windowTitle(), box->text(), {}};
+        for (QAbstractButton* button : box->buttons()) notice.buttons << button->text();
+        seen_ << notice;
+        box->buttons().front()->click();
+    }
+
+    QTimer timer_;
+    QList<SeenNotice> seen_;
+};
+
+// Drives the real window as a user would.
+class FormDriver {
+public:
+    FormDriver() : form_(std::make_unique<tarnvik::MainForm>()) {
+        form_->show();
+        QApplication::setActiveWindow(form_.get());
+        (void)QTest::qWaitForWindowActive(form_.get());
+    }
+
+    tarnvik::MainForm& form() { return *form_; }
+
+    template <typename Control = QWidget>
+    Control* get(const char* name) {
+        auto* control = form_->findChild<Control*>(QLatin1String(name));
+        if (!control) qFatal("no control named %s", name);
+        return control;
+    }
+
+    // Replaces the whole text of a box by typing, key by key.
+    void type(const char* box, const QString& text) {
+        auto* edit = get<QLineEdit>(box);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Opens the drop-down list and picks an entry with the keyboard, as the user does; picking the
+    // entry already chosen counts as a choice too.
+    void choose(int entry) {
+        auto* combo = get<QComboBox>("Combo1");
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        list->setCurrentIndex(list->model()->index(entry, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+
+    void click(const char* name) { QTest::mouseClick(get(name), Qt::LeftButton); }
+
+    bool shown(const char* name) { return get(name)->isVisible(); }
+
+private:
+    std::unique_ptr<tarnvik::MainForm> form_;
+};
