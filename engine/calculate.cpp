@@ -11,8 +11,9 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
     if (auto* notice = std::get_if<Notice>(&stage)) return *notice;
     const auto& design = std::get<DesignVolume>(stage);
 
-    const SuffixCodes codes = makeSuffixCodes(inputs.brickStructure, inputs.groundwater,
-                                              inputs.vehicleLoad, inputs.soilCover, inputs.highInlet);
+    const SuffixCodes codes =
+        makeSuffixCodes(inputs.brickStructure, inputs.groundwater, inputs.vehicleLoad,
+                        inputs.soilCover, inputs.highInlet);
     const TankSelection selection =
         selectTank(design.wholeVolume, inputs.groundwater, inputs.brickStructure);
     const std::string shownNominal(selection.nominalVolume);

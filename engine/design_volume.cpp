@@ -8,13 +8,13 @@ namespace tarnvik {
 namespace {
 
 // The formula's fixed parameters, as the texts the window explains them with.
-constexpr std::string_view toiletWasteQuota = "25";       // q, toilet waste only
-constexpr std::string_view combinedSludgePerPerson = "0.7";   // a, combined discharge
-constexpr std::string_view toiletSludgePerPerson = "0.4";     // a, toilet waste only
-constexpr std::string_view freshSludgeWater = "0.95";         // b
-constexpr std::string_view digestionReduction = "0.8";        // K
-constexpr std::string_view ripeSludgeLeft = "1.2";            // m
-constexpr std::string_view thickenedSludgeWater = "0.9";      // c
+constexpr std::string_view toiletWasteQuota = "25";          // q, toilet waste only
+constexpr std::string_view combinedSludgePerPerson = "0.7";  // a, combined discharge
+constexpr std::string_view toiletSludgePerPerson = "0.4";    // a, toilet waste only
+constexpr std::string_view freshSludgeWater = "0.95";        // b
+constexpr std::string_view digestionReduction = "0.8";       // K
+constexpr std::string_view ripeSludgeLeft = "1.2";           // m
+constexpr std::string_view thickenedSludgeWater = "0.9";     // c
 
 // Chains the formula's operations: the first failure empties the result and the rest do nothing.
 class Chain {
@@ -61,7 +61,8 @@ std::optional<double> effectiveVolume(const DesignInputs& inputs) {
     const double hours = inputs.retentionHours;
     const double days = inputs.cleaningDays;
 
-    const auto sewageTerm = Chain(persons).times(quota).times(hours).over(24.0).over(1000.0).value();
+    const auto sewageTerm =
+        Chain(persons).times(quota).times(hours).over(24.0).over(1000.0).value();
     const auto sludgeTerm = Chain(persons)
                                 .times(sludge)
                                 .times(days)

@@ -10,14 +10,14 @@ namespace tarnvik {
 
 // Everything the Calculate operation reads from the window.
 struct DesignInputs {
-    std::string totalPersonsText;  // Text2
-    std::string sewageQuotaText;   // Text1, litres per person and day
-    std::string actualUsersText;   // Text3
-    bool combinedDischarge = true; // false: toilet waste only
-    int retentionHours = 12;       // 12, 24 or 36
-    int cleaningDays = 180;        // 90, 180 or 360
-    bool brickStructure = true;    // false: reinforced concrete
-    bool highInlet = false;        // reinforced concrete only
+    std::string totalPersonsText;   // Text2
+    std::string sewageQuotaText;    // Text1, litres per person and day
+    std::string actualUsersText;    // Text3
+    bool combinedDischarge = true;  // false: toilet waste only
+    int retentionHours = 12;        // 12, 24 or 36
+    int cleaningDays = 180;         // 90, 180 or 360
+    bool brickStructure = true;     // false: reinforced concrete
+    bool highInlet = false;         // reinforced concrete only
     bool soilCover = true;
     bool vehicleLoad = true;
     bool groundwater = true;

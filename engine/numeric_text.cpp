@@ -82,7 +82,8 @@ RealReading toReal(const DecimalNumber& number) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude,
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        // Out of range means too large when the leading digit stands left of the point, else too small.
+        // Out of range means too large when the leading digit stands left of the point, else too
+        // small.
         if (*leading >= 0) {
             const double largest = std::numeric_limits<double>::max();
             return {number.negative ? -largest : largest,
@@ -138,7 +139,8 @@ double parseLeadingNumber(std::string_view text) {
         ++i;
         skipBlanks();
         bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
         for (skipBlanks(); i < text.size() && isDigit(text[i]); ++i, skipBlanks())
             number.addExponentDigit(text[i]);
         if (negativeExponent) number.exponent = -number.exponent;
@@ -171,7 +173,8 @@ std::optional<double> parseStrictNumber(std::string_view text) {
     if (i < text.size() && isExponentMarker(text[i])) {
         ++i;
         bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
         const std::size_t firstExponentDigit = i;
         for (; i < text.size() && isDigit(text[i]); ++i) number.addExponentDigit(text[i]);
         if (i == firstExponentDigit) return std::nullopt;

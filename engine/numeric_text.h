@@ -10,8 +10,8 @@
 namespace tarnvik {
 
 // Reads the longest leading number of the text, skipping blanks, tabs and line feeds before and
-// inside it ("1 500" is 1500, "12.5abc" is 12.5). No digit gives 0; a number beyond the largest real
-// gives the largest real with its sign; one too small for a real gives zero. Never fails.
+// inside it ("1 500" is 1500, "12.5abc" is 12.5). No digit gives 0; a number beyond the largest
+// real gives the largest real with its sign; one too small for a real gives zero. Never fails.
 double parseLeadingNumber(std::string_view text);
 
 // The whole text, blanks around it allowed, must be one decimal number with an optional exponent.
@@ -26,7 +26,8 @@ std::string numberToText(std::optional<double> value);
 // too large to scale has no fractional digits at all, so it comes back unchanged.
 double roundDecimals(std::optional<double> value, int decimals);
 
-// The nearest 32-bit whole number, an exact half going to the even neighbour; fails outside the range.
+// The nearest 32-bit whole number, an exact half going to the even neighbour; fails outside the
+// range.
 std::optional<std::int32_t> roundToWhole(double value);
 
 // Double-precision arithmetic that fails on overflow, division by zero and undefined results.

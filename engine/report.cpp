@@ -25,8 +25,9 @@ constexpr std::string_view bodyLength = "化粪池池身的长(L3):";
 constexpr std::string_view bodyWidth = "宽(B3):";
 
 constexpr std::string_view computedVolume = "计算化粪池的容积为：";
-constexpr std::string_view minimumSizes =
-    "    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，圆形化粪池直径不得小于1.0m；";
+// clang-format off
+constexpr std::string_view minimumSizes = "    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，圆形化粪池直径不得小于1.0m；";
+// clang-format on
 constexpr std::string_view twoCompartments = "    双格化粪池第一格的容量宜为计算总容量的75％,即:";
 constexpr std::string_view twoCompartmentsEnd = "m3,";
 constexpr std::string_view threeCompartments = "    三格化粪池第一格的容量宜为总容量的60％,即:";
@@ -47,9 +48,16 @@ std::string concat(std::initializer_list<std::string_view> pieces) {
     return joined;
 }
 
-std::string shareText(double volume, double share) {
-    return numberToText(multiply(volume, share));
+std::string joinLines(std::initializer_list<std::string> lines) {
+    std::string joined;
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        if (line != lines.begin()) joined.append(text::lineBreak);
+        joined.append(*line);
+    }
+    return joined;
 }
+
+std::string shareText(double volume, double share) { return numberToText(multiply(volume, share)); }
 
 }  // namespace
 
@@ -77,27 +85,30 @@ std::string_view chooseAtlas(bool brickStructure) {
 std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
                         std::string_view shownNominal, std::string_view modelCode,
                         std::string_view atlas, const TankSelection& selection) {
-    const auto br = text::lineBreak;
     if (wholeVolume <= largestCatalogueVolume)
-        return concat({text::chosenVolume, shownNominal, text::cubicMetres, br,
-                       text::modelCode, modelCode, br,
-                       text::atlas, atlas, br,
-                       text::outsideDimensions, br,
-                       text::slabLength, selection.slabLength, br,
-                       text::slabWidth, selection.slabWidth, br,
-                       text::bodyLength, selection.bodyLength, br,
-                       text::bodyWidth, selection.bodyWidth});
+        return joinLines({
+            concat({text::chosenVolume, shownNominal, text::cubicMetres}),
+            concat({text::modelCode, modelCode}),
+            concat({text::atlas, atlas}),
+            std::string(text::outsideDimensions),
+            concat({text::slabLength, selection.slabLength}),
+            concat({text::slabWidth, selection.slabWidth}),
+            concat({text::bodyLength, selection.bodyLength}),
+            concat({text::bodyWidth, selection.bodyWidth}),
+        });
 
     // The shares are taken of the volume as its text reads back, so that they agree with line 1.
     const double shown = parseLeadingNumber(numberToText(volume));
-    return concat({text::computedVolume, numberToText(shown), text::cubicMetres, br,
-                   br,
-                   text::minimumSizes, br,
-                   text::twoCompartments, shareText(shown, twoCompartmentFirstShare),
-                   text::twoCompartmentsEnd, br,
-                   text::threeCompartments, shareText(shown, threeCompartmentFirstShare),
-                   text::secondAndThird, shareText(shown, threeCompartmentOtherShare),
-                   text::atlasReference, atlas, text::reportEnd});
+    return joinLines({
+        concat({text::computedVolume, numberToText(shown), text::cubicMetres}),
+        std::string(),
+        std::string(text::minimumSizes),
+        concat({text::twoCompartments, shareText(shown, twoCompartmentFirstShare),
+                text::twoCompartmentsEnd}),
+        concat({text::threeCompartments, shareText(shown, threeCompartmentFirstShare),
+                text::secondAndThird, shareText(shown, threeCompartmentOtherShare),
+                text::atlasReference, atlas, text::reportEnd}),
+    });
 }
 
 }  // namespace tarnvik

@@ -14,8 +14,8 @@ TankSelection selectTank(std::int32_t wholeVolume, bool groundwater, bool brick)
     const TankDimensions& dimensions = groundwater || !size.withoutGroundwater
                                            ? (brick ? size.brick : size.concrete)
                                            : *size.withoutGroundwater;
-    return {size.tankNumber,          size.nominalVolume,       dimensions.slabLength,
-            dimensions.slabWidth,     dimensions.bodyLength,    dimensions.bodyWidth};
+    return {size.tankNumber,      size.nominalVolume,    dimensions.slabLength,
+            dimensions.slabWidth, dimensions.bodyLength, dimensions.bodyWidth};
 }
 
 }  // namespace tarnvik

@@ -40,6 +40,7 @@ struct TankSelection {
 inline constexpr std::int32_t noLowerBound = std::numeric_limits<std::int32_t>::min();
 
 // The standard tanks. The first row takes every volume up to 2, the last every volume above 75.
+// clang-format off
 inline constexpr std::array<TankSize, 13> TankCatalogue{{
     {noLowerBound, 2, "1", "2",
      {"3.53m", "1.89m", "3.13m", "1.49m"}, {"2.9m", "1.35m", "2.7m", "1.15m"},
@@ -81,6 +82,7 @@ inline constexpr std::array<TankSize, 13> TankCatalogue{{
      {"14.52m", "4.64m", "14.12m", "3.98m"}, {"14.55m", "3.70m", "13.20m", "3.50m"},
      std::nullopt},
 }};
+// clang-format on
 
 // The first size whose nominal volume is at least the whole volume, the largest above them all,
 // with the dimensions for the structure and groundwater.

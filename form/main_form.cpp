@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "reactions.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QAbstractItemView>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -83,6 +83,7 @@ void MainForm::buildControls() {
     setFixedSize(fromTwips(0, 0, 7770, 4425).size());
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarnvik.png")));
 
+    // clang-format off
     Frame1 = make<QGroupBox>(this, "Frame1", QStringLiteral("Tarnvik"), {120, 120, 7575, 4215});
     QWidget* f = Frame1;
 
@@ -162,6 +163,7 @@ void MainForm::buildControls() {
     // Enter on a focused button presses it, as on any desktop; neither is the window's default.
     Command1->setAutoDefault(true);
     Command2->setAutoDefault(true);
+    // clang-format on
 
     for (QWidget* passive : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Frame4, Frame5})
         passive->setFocusPolicy(Qt::NoFocus);
@@ -178,12 +180,11 @@ void MainForm::buildControls() {
     Text4->setAccessibleName(QStringLiteral("计算结果"));
     Label8->setAccessibleName(QStringLiteral("计算公式"));
 
-    QWidget* const tabOrder[] = {Text2,   Combo1,  Text1,   Text3,   Option1, Option2,
-                                 Option12, Option3, Option4, Option5, Option7, Option10,
-                                 Option6, Option11, Option8, Option9, Check1,  Check2,
-                                 Check3,  Command1, Text4,   Command2};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    QWidget* const tabOrder[] = {Text2,    Combo1,   Text1,   Text3,   Option1, Option2,
+                                 Option12, Option3,  Option4, Option5, Option7, Option10,
+                                 Option6,  Option11, Option8, Option9, Check1,  Check2,
+                                 Check3,   Command1, Text4,   Command2};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 // The longest building class, and a long volume, are wider than their boxes at any legible size;

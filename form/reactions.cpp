@@ -34,18 +34,18 @@ const QStringList& buildingClasses() {
 // CR after most lines, a LF after line 8 and a CR LF after line 11, each one line break.
 const QString& formulaCaption() {
     static const QString caption = QStringLiteral(
-    "V=α×N×q×t/（24×1000）+α×N×a×t1×（1-b）×K×m×10-3/（1-c）  其中\r"
-    "V―化粪池有效容积，m3\r"
-    "N―设计总人数；\r"
-    "α―使用卫生器具人数占总人数的百分比；\r"
-    "q―每人每日排水量，L/人*d；\r"
-    "a―每人每日污泥量，L/人*d；\r"
-    "t―污水在化粪池内停留时间，h；\r"
-    "t1―污泥清掏周期，天；\n"
-    "b―新鲜污泥含水率，取95％；\r"
-    "c―化粪池内发酵浓缩后污泥含水率，取90％；\r"
-    "K―污泥发酵后体积缩减系数，取0.8；\r\n"
-    "m―清掏污泥后遗留的熟污泥量容积系数，取1.2。");
+        "V=α×N×q×t/（24×1000）+α×N×a×t1×（1-b）×K×m×10-3/（1-c）  其中\r"
+        "V―化粪池有效容积，m3\r"
+        "N―设计总人数；\r"
+        "α―使用卫生器具人数占总人数的百分比；\r"
+        "q―每人每日排水量，L/人*d；\r"
+        "a―每人每日污泥量，L/人*d；\r"
+        "t―污水在化粪池内停留时间，h；\r"
+        "t1―污泥清掏周期，天；\n"
+        "b―新鲜污泥含水率，取95％；\r"
+        "c―化粪池内发酵浓缩后污泥含水率，取90％；\r"
+        "K―污泥发酵后体积缩减系数，取0.8；\r\n"
+        "m―清掏污泥后遗留的熟污泥量容积系数，取1.2。");
     return caption;
 }
 
@@ -53,7 +53,9 @@ QString deriveActualUsers(const QString& buildingClass, const QString& totalPers
     const QStringList& classes = buildingClasses();
     if (buildingClass == classes[0]) return totalPersonsText;
     // Shares of all persons that use the fixtures; any unknown class counts as a public venue.
-    const double share = buildingClass == classes[1] ? 0.7 : buildingClass == classes[2] ? 0.4 : 0.1;
+    const double share = buildingClass == classes[1]   ? 0.7
+                         : buildingClass == classes[2] ? 0.4
+                                                       : 0.1;
     if (totalPersonsText.isEmpty()) return QStringLiteral("0");
     const double total = parseLeadingNumber(totalPersonsText.toStdString());
     return QString::fromStdString(numberToText(multiply(total, share)));

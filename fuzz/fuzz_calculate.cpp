@@ -16,7 +16,8 @@ void require(bool condition) {
 
 std::size_t lineBreaks(const std::string& text) {
     std::size_t count = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + 2))
         ++count;
     return count;
 }

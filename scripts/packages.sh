@@ -2,7 +2,7 @@
 # other scripts.
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth imagemagick)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 ensure_packages() {

@@ -34,7 +34,8 @@ class ComputeDesignVolume : public testing::TestWithParam<VolumeCase> {};
 
 TEST_P(ComputeDesignVolume, GivesTheVolumeItsCaptionAndItsWholeNumber) {
     const VolumeCase& c = GetParam();
-    const auto stage = computeDesignVolume(inputsFor(c.users, c.quota, c.combined, c.hours, c.days));
+    const auto stage =
+        computeDesignVolume(inputsFor(c.users, c.quota, c.combined, c.hours, c.days));
     const auto* design = std::get_if<DesignVolume>(&stage);
     ASSERT_NE(design, nullptr);
     ASSERT_TRUE(design->volume.has_value());
@@ -94,24 +95,29 @@ const Notice quotaMissing{noticeText::quotaMissing, InputField::sewageQuota};
 const Notice quotaInvalid{noticeText::quotaInvalid, InputField::sewageQuota};
 const Notice usersInvalid{noticeText::actualUsersInvalid, InputField::actualUsers};
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, ComputeDesignVolumeStops,
-    testing::Values(
-        // An empty total stops everything, even with the quota empty too.
-        StopCase{"", "", "105", true, std::nullopt}, StopCase{"", "200", "abc", true, std::nullopt},
-        // An empty quota is asked for under either discharge mode.
-        StopCase{"150", "", "105", true, quotaMissing}, StopCase{"150", "", "105", false, quotaMissing},
-        StopCase{"   ", "", "105", true, quotaMissing},
-        // The users are checked before the quota; negative counts are refused.
-        StopCase{"150", "abc", "", true, usersInvalid}, StopCase{"150", "200", "abc", true, usersInvalid},
-        StopCase{"150", "200", "12abc", true, usersInvalid}, StopCase{"150", "200", " ", true, usersInvalid},
-        StopCase{"150", "200", "-105", true, usersInvalid}, StopCase{"abc", "200", "-1", false, usersInvalid},
-        // The quota only counts under combined discharge.
-        StopCase{"150", "abc", "105", true, quotaInvalid}, StopCase{"150", " ", "105", true, quotaInvalid},
-        StopCase{"150", "-20", "105", true, quotaInvalid},
-        // A formula that overflows refuses the users that made it overflow.
-        StopCase{"150", "200", "1E+306", true, usersInvalid},
-        StopCase{"150", "200", "1E+400", true, usersInvalid}));
+INSTANTIATE_TEST_SUITE_P(Inputs, ComputeDesignVolumeStops,
+                         testing::Values(
+                             // An empty total stops everything, even with the quota empty too.
+                             StopCase{"", "", "105", true, std::nullopt},
+                             StopCase{"", "200", "abc", true, std::nullopt},
+                             // An empty quota is asked for under either discharge mode.
+                             StopCase{"150", "", "105", true, quotaMissing},
+                             StopCase{"150", "", "105", false, quotaMissing},
+                             StopCase{"   ", "", "105", true, quotaMissing},
+                             // The users are checked before the quota; negative counts are refused.
+                             StopCase{"150", "abc", "", true, usersInvalid},
+                             StopCase{"150", "200", "abc", true, usersInvalid},
+                             StopCase{"150", "200", "12abc", true, usersInvalid},
+                             StopCase{"150", "200", " ", true, usersInvalid},
+                             StopCase{"150", "200", "-105", true, usersInvalid},
+                             StopCase{"abc", "200", "-1", false, usersInvalid},
+                             // The quota only counts under combined discharge.
+                             StopCase{"150", "abc", "105", true, quotaInvalid},
+                             StopCase{"150", " ", "105", true, quotaInvalid},
+                             StopCase{"150", "-20", "105", true, quotaInvalid},
+                             // A formula that overflows refuses the users that made it overflow.
+                             StopCase{"150", "200", "1E+306", true, usersInvalid},
+                             StopCase{"150", "200", "1E+400", true, usersInvalid}));
 
 TEST(ComputeDesignVolume, TotalOfBlanksOrLettersPassesTheFirstExit) {
     for (const char* total : {" ", "abc"}) {

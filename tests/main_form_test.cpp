@@ -71,7 +71,8 @@ private slots:
         QStringList entries;
         for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
         QCOMPARE(entries, classes);
-        for (const char* name : {"Option1", "Option4", "Option7", "Option8", "Check1", "Check2", "Check3"})
+        for (const char* name :
+             {"Option1", "Option4", "Option7", "Option8", "Check1", "Check2", "Check3"})
             QVERIFY2(checked(name), name);
         for (const char* name : {"Text4", "Label6", "Label7", "Label9", "Option10", "Option11"})
             QVERIFY2(!ui->shown(name), name);
@@ -86,7 +87,8 @@ private slots:
     void formulaShowsTwelveLines() {
         const QStringList lines = ui->get("Label8")->accessibleDescription().split('\n');
         QCOMPARE(lines.size(), 12);
-        QCOMPARE(lines[0], QString("V=α×N×q×t/（24×1000）+α×N×a×t1×（1-b）×K×m×10-3/（1-c）  其中"));
+        QCOMPARE(lines[0],
+                 QString("V=α×N×q×t/（24×1000）+α×N×a×t1×（1-b）×K×m×10-3/（1-c）  其中"));
         QCOMPARE(lines[8], QString("b―新鲜污泥含水率，取95％；"));
         QCOMPARE(lines[11], QString("m―清掏污泥后遗留的熟污泥量容积系数，取1.2。"));
         QVERIFY(!lines.contains(QString()));
@@ -244,13 +246,16 @@ private slots:
         QTest::addColumn<QString>("volume");
         QTest::addColumn<QString>("nominal");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("start values, brick") << "105" << QStringList{} << "16.85" << "20" << startReport;
+        QTest::newRow("start values, brick") << "105" << QStringList{} << "16.85"
+                                             << "20" << startReport;
         QTest::newRow("concrete, no vehicles")
-            << "105" << QStringList{"Option6", "Check2", "Check1"} << "16.85" << "20"
+            << "105" << QStringList{"Option6", "Check2", "Check1"} << "16.85"
+            << "20"
             << "选择化粪池的有效容积为：20m3\n化粪池的型号为:7-20B10\n标准图集:03S702\n外形尺寸:\n"
                "化粪池底板的长(L):7.15m\n宽(B):3.10m\n化粪池池身的长(L3):5.80m\n宽(B3):2.90m";
         QTest::newRow("compartments")
-            << "1000" << QStringList{} << "160.48" << "100"
+            << "1000" << QStringList{} << "160.48"
+            << "100"
             << "计算化粪池的容积为：160.48m3\n\n"
                "    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，"
                "圆形化粪池直径不得小于1.0m；\n"
@@ -258,11 +263,13 @@ private slots:
                "    三格化粪池第一格的容量宜为总容量的60％,即:96.288m3,第二格和第三格各宜为总容量的"
                "20％,即:32.096m3,其构造要求参阅国家标准图集02S701;";
         QTest::newRow("toilet waste, 36 h, 360 days")
-            << "150" << QStringList{"Option9", "Option12", "Option5"} << "15.993" << "16"
+            << "150" << QStringList{"Option9", "Option12", "Option5"} << "15.993"
+            << "16"
             << "选择化粪池的有效容积为：16m3\n化粪池的型号为:Z6-16SQF\n标准图集:02S701\n外形尺寸:\n"
                "化粪池底板的长(L):7.12m\n宽(B):3.38m\n化粪池池身的长(L3):6.72m\n宽(B3):2.98m";
         QTest::newRow("zero users")
-            << "0" << QStringList{"Check3"} << "0" << "2"
+            << "0" << QStringList{"Check3"} << "0"
+            << "2"
             << "选择化粪池的有效容积为：2m3\n化粪池的型号为:Z1-2QF\n标准图集:02S701\n外形尺寸:\n"
                "化粪池底板的长(L):3.27m\n宽(B):1.63m\n化粪池池身的长(L3):2.87m\n宽(B3):1.23m";
     }
@@ -298,12 +305,36 @@ private slots:
         QTest::addColumn<QString>("users");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no total") << "" << "" << "105" << "" << "";
-        QTest::newRow("no quota") << "150" << "" << "105" << "请输入“污水定额”" << "Text1";
-        QTest::newRow("users not a number") << "150" << "200" << "12abc" << "请输入有效的“实际使用人数”" << "Text3";
-        QTest::newRow("negative users") << "150" << "200" << "-105" << "请输入有效的“实际使用人数”" << "Text3";
-        QTest::newRow("quota not a number") << "150" << "abc" << "105" << "请输入有效的“污水定额”" << "Text1";
-        QTest::newRow("overflowing users") << "150" << "200" << "1E+306" << "请输入有效的“实际使用人数”" << "Text3";
+        QTest::newRow("no total") << ""
+                                  << ""
+                                  << "105"
+                                  << ""
+                                  << "";
+        QTest::newRow("no quota") << "150"
+                                  << ""
+                                  << "105"
+                                  << "请输入“污水定额”"
+                                  << "Text1";
+        QTest::newRow("users not a number") << "150"
+                                            << "200"
+                                            << "12abc"
+                                            << "请输入有效的“实际使用人数”"
+                                            << "Text3";
+        QTest::newRow("negative users") << "150"
+                                        << "200"
+                                        << "-105"
+                                        << "请输入有效的“实际使用人数”"
+                                        << "Text3";
+        QTest::newRow("quota not a number") << "150"
+                                            << "abc"
+                                            << "105"
+                                            << "请输入有效的“污水定额”"
+                                            << "Text1";
+        QTest::newRow("overflowing users") << "150"
+                                           << "200"
+                                           << "1E+306"
+                                           << "请输入有效的“实际使用人数”"
+                                           << "Text3";
     }
 
     void calculateStopsBeforeTheReport() {
@@ -338,7 +369,8 @@ private slots:
                                                          {"Text4", "计算结果"},
                                                          {"Command1", "计算--->"}};
         for (const auto& [control, name] : names) {
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(ui->get(control));
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(ui->get(control));
             QVERIFY(accessible);
             QCOMPARE(accessible->text(QAccessible::Name), name);
         }
@@ -351,7 +383,8 @@ private slots:
         for (const auto& [control, label] : labels) {
             QStringList labelNames;
             for (const auto& [other, relation] :
-                 QAccessible::queryAccessibleInterface(ui->get(control))->relations(QAccessible::Label))
+                 QAccessible::queryAccessibleInterface(ui->get(control))
+                     ->relations(QAccessible::Label))
                 labelNames << other->text(QAccessible::Name);
             QVERIFY2(labelNames.contains(label), control);
         }
@@ -359,7 +392,8 @@ private slots:
         QAccessibleInterface* reportBox = QAccessible::queryAccessibleInterface(ui->get("Text4"));
         QCOMPARE(reportBox->role(), QAccessible::EditableText);
         QVERIFY(reportBox->textInterface());
-        QVERIFY(reportBox->textInterface()->text(0, reportBox->textInterface()->characterCount())
+        QVERIFY(reportBox->textInterface()
+                    ->text(0, reportBox->textInterface()->characterCount())
                     .startsWith("选择化粪池的有效容积为：20m3"));
     }
 };

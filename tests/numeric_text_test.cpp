@@ -71,8 +71,8 @@ TEST_P(ParseStrictNumberFails, OnAnythingButANumber) {
 INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumberFails,
                          testing::Values("", "   ", "abc", "12abc", "1 500", "1,500", "-", ".",
                                          "1e", "1e+", "e5", "1.2.3", "--1", "1E+400", "-1E+400",
-                                         "1.797693134862321E+308", "1.8E+308",
-                                         "inf", "nan", "0x10", "１２", std::string(10'000, '9'),
+                                         "1.797693134862321E+308", "1.8E+308", "inf", "nan", "0x10",
+                                         "１２", std::string(10'000, '9'),
                                          "1e" + std::string(9'999, '9')));
 
 struct WriteCase {
@@ -88,8 +88,8 @@ TEST_P(NumberToText, WritesAtMostFifteenSignificantDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reals, NumberToText,
-    testing::Values(WriteCase{105, "105"}, WriteCase{33 * 0.7, "23.1"},
-                    WriteCase{0.1 + 0.2, "0.3"}, WriteCase{1.0 / 3, "0.333333333333333"},
+    testing::Values(WriteCase{105, "105"}, WriteCase{33 * 0.7, "23.1"}, WriteCase{0.1 + 0.2, "0.3"},
+                    WriteCase{1.0 / 3, "0.333333333333333"},
                     WriteCase{2.0 / 3, "0.666666666666667"}, WriteCase{-0.5, "-0.5"},
                     WriteCase{-0.0, "0"}, WriteCase{0.0001, "0.0001"}, WriteCase{0.00001, "1E-05"},
                     WriteCase{7e-6, "7E-06"}, WriteCase{123456789012345, "123456789012345"},
@@ -133,15 +133,22 @@ INSTANTIATE_TEST_SUITE_P(Reals, RoundDecimals,
 TEST(RoundDecimalsNoValue, IsZero) { EXPECT_EQ(roundDecimals(std::nullopt, 3), 0.0); }
 
 TEST(RoundToWhole, HalvesGoToTheEvenNeighbour) {
-    const std::pair<double, std::int32_t> cases[] = {
-        {16.8504, 17}, {2.5, 2}, {3.5, 4}, {-2.5, -2}, {100.5, 100}, {101.5, 102},
-        {0.49999999999999994, 0}, {2147483647.4, 2147483647}, {-2147483648.5, -2147483648}};
+    const std::pair<double, std::int32_t> cases[] = {{16.8504, 17},
+                                                     {2.5, 2},
+                                                     {3.5, 4},
+                                                     {-2.5, -2},
+                                                     {100.5, 100},
+                                                     {101.5, 102},
+                                                     {0.49999999999999994, 0},
+                                                     {2147483647.4, 2147483647},
+                                                     {-2147483648.5, -2147483648}};
     for (const auto& [value, whole] : cases) EXPECT_EQ(roundToWhole(value), whole) << value;
 }
 
 TEST(RoundToWhole, FailsOutsideThe32BitRange) {
-    for (double value : {2147483647.5, -2147483649.0, 1e300, std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN()})
+    for (double value :
+         {2147483647.5, -2147483649.0, 1e300, std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()})
         EXPECT_FALSE(roundToWhole(value).has_value()) << value;
 }
 

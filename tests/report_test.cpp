@@ -1,5 +1,5 @@
-#include "calculate.h"
 #include "report.h"
+#include "calculate.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +34,17 @@ TEST_P(MakeModelCode, JoinsNumberVolumeAndCodes) {
     EXPECT_EQ(makeModelCode(c.brick, tank7, codes), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, MakeModelCode,
-    testing::Values(ModelCase{true, true, true, true, false, "Z7-20SQF"},
-                    ModelCase{true, true, false, true, true, "Z7-20SF"},
-                    ModelCase{true, false, true, false, false, "Z7-20Q"},
-                    ModelCase{true, false, false, false, true, "Z7-20"},
-                    ModelCase{false, true, true, true, true, "7-20B11"},
-                    ModelCase{false, true, true, false, true, "7-20B11"},
-                    ModelCase{false, true, false, true, true, "7-20B10"},
-                    ModelCase{false, false, true, false, false, "7-20A01"},
-                    ModelCase{false, true, true, true, false, "7-20A11"},
-                    ModelCase{false, false, false, true, true, "7-20B00"}));
+INSTANTIATE_TEST_SUITE_P(Options, MakeModelCode,
+                         testing::Values(ModelCase{true, true, true, true, false, "Z7-20SQF"},
+                                         ModelCase{true, true, false, true, true, "Z7-20SF"},
+                                         ModelCase{true, false, true, false, false, "Z7-20Q"},
+                                         ModelCase{true, false, false, false, true, "Z7-20"},
+                                         ModelCase{false, true, true, true, true, "7-20B11"},
+                                         ModelCase{false, true, true, false, true, "7-20B11"},
+                                         ModelCase{false, true, false, true, true, "7-20B10"},
+                                         ModelCase{false, false, true, false, false, "7-20A01"},
+                                         ModelCase{false, true, true, true, false, "7-20A11"},
+                                         ModelCase{false, false, false, true, true, "7-20B00"}));
 
 TEST(ChooseAtlas, ByStructure) {
     EXPECT_EQ(chooseAtlas(true), "02S701");
@@ -85,8 +84,8 @@ TEST(Calculate, CatalogueReportForReinforcedConcrete) {
     for (bool soilCover : {true, false}) {
         inputs.soilCover = soilCover;
         EXPECT_EQ(calculated(inputs).report,
-                  lines({"选择化粪池的有效容积为：20m3", "化粪池的型号为:7-20B10", "标准图集:03S702",
-                         "外形尺寸:", "化粪池底板的长(L):7.15m", "宽(B):3.10m",
+                  lines({"选择化粪池的有效容积为：20m3", "化粪池的型号为:7-20B10",
+                         "标准图集:03S702", "外形尺寸:", "化粪池底板的长(L):7.15m", "宽(B):3.10m",
                          "化粪池池身的长(L3):5.80m", "宽(B3):2.90m"}));
     }
 }

@@ -38,9 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{20, "7", "20"}, RangeCase{21, "8", "25"}, RangeCase{25, "8", "25"},
                     RangeCase{26, "9", "30"}, RangeCase{30, "9", "30"}, RangeCase{31, "10", "40"},
                     RangeCase{40, "10", "40"}, RangeCase{41, "11", "50"}, RangeCase{50, "11", "50"},
-                    RangeCase{51, "12", "75"}, RangeCase{75, "12", "75"}, RangeCase{76, "13", "100"},
-                    RangeCase{100, "13", "100"}, RangeCase{101, "13", "100"},
-                    RangeCase{highest, "13", "100"}));
+                    RangeCase{51, "12", "75"}, RangeCase{75, "12", "75"},
+                    RangeCase{76, "13", "100"}, RangeCase{100, "13", "100"},
+                    RangeCase{101, "13", "100"}, RangeCase{highest, "13", "100"}));
 
 struct DimensionCase {
     std::int32_t wholeVolume;
@@ -62,24 +62,23 @@ TEST_P(SelectTankDimensions, CopiesTheTextsUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, SelectTankDimensions,
-    testing::Values(
-        DimensionCase{1, true, false, {"2.9m", "1.35m", "2.7m", "1.15m"}},
-        DimensionCase{1, true, true, {"3.53m", "1.89m", "3.13m", "1.49m"}},
-        DimensionCase{0, false, false, {"3.27m", "1.63m", "2.87m", "1.23m"}},
-        DimensionCase{4, false, false, {"5.38m", "1.89m", "4.98m", "1.49m"}},
-        DimensionCase{6, true, false, {"4.80m", "1.60m", "4.60m", "1.40m"}},
-        DimensionCase{17, true, true, {"7.12m", "3.88m", "6.72m", "3.48m"}},
-        DimensionCase{17, true, false, {"7.15m", "3.10m", "5.80m", "2.90m"}},
-        DimensionCase{20, false, true, {"6.88m", "3.64m", "6.48m", "2.74m"}},
-        DimensionCase{20, false, false, {"6.88m", "3.64m", "6.48m", "2.74m"}},
-        DimensionCase{25, false, true, {"6.88m", "3.64m", "6.48m", "3.24m"}},
-        DimensionCase{45, false, false, {"9.88m", "3.64m", "9.48m", "3.24m"}},
-        DimensionCase{60, true, true, {"13.32m", "3.88m", "12.92m", "3.48m"}},
-        DimensionCase{60, false, true, {"13.32m", "3.88m", "12.92m", "3.48m"}},
-        DimensionCase{60, true, false, {"13.35m", "3.20m", "12.00m", "3.00m"}},
-        DimensionCase{60, false, false, {"13.35m", "3.20m", "12.00m", "3.00m"}},
-        DimensionCase{101, false, true, {"14.52m", "4.64m", "14.12m", "3.98m"}},
-        DimensionCase{100, true, false, {"14.55m", "3.70m", "13.20m", "3.50m"}}));
+    testing::Values(DimensionCase{1, true, false, {"2.9m", "1.35m", "2.7m", "1.15m"}},
+                    DimensionCase{1, true, true, {"3.53m", "1.89m", "3.13m", "1.49m"}},
+                    DimensionCase{0, false, false, {"3.27m", "1.63m", "2.87m", "1.23m"}},
+                    DimensionCase{4, false, false, {"5.38m", "1.89m", "4.98m", "1.49m"}},
+                    DimensionCase{6, true, false, {"4.80m", "1.60m", "4.60m", "1.40m"}},
+                    DimensionCase{17, true, true, {"7.12m", "3.88m", "6.72m", "3.48m"}},
+                    DimensionCase{17, true, false, {"7.15m", "3.10m", "5.80m", "2.90m"}},
+                    DimensionCase{20, false, true, {"6.88m", "3.64m", "6.48m", "2.74m"}},
+                    DimensionCase{20, false, false, {"6.88m", "3.64m", "6.48m", "2.74m"}},
+                    DimensionCase{25, false, true, {"6.88m", "3.64m", "6.48m", "3.24m"}},
+                    DimensionCase{45, false, false, {"9.88m", "3.64m", "9.48m", "3.24m"}},
+                    DimensionCase{60, true, true, {"13.32m", "3.88m", "12.92m", "3.48m"}},
+                    DimensionCase{60, false, true, {"13.32m", "3.88m", "12.92m", "3.48m"}},
+                    DimensionCase{60, true, false, {"13.35m", "3.20m", "12.00m", "3.00m"}},
+                    DimensionCase{60, false, false, {"13.35m", "3.20m", "12.00m", "3.00m"}},
+                    DimensionCase{101, false, true, {"14.52m", "4.64m", "14.12m", "3.98m"}},
+                    DimensionCase{100, true, false, {"14.55m", "3.70m", "13.20m", "3.50m"}}));
 
 TEST(TankCatalogue, RangesFollowOneAnotherWithoutGaps) {
     std::int32_t nextMinimum = TankCatalogue.front().minWholeVolume;
