@@ -16,10 +16,10 @@ expected_height=$(awk -v r="$ratio" 'BEGIN { printf "%d", 295 * r + 0.5 }')
 
 export QT_SCALE_FACTOR=$scale
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1920x1080x24 -dpi $dpi" bash -c '
+xvfb-run -a -s "-screen 0 1920x1080x24 -dpi $dpi -noreset" bash -c '
     set -euo pipefail
     binary=$1 output=$2 dpi=$3
-    echo "Xft.dpi: $dpi" | xrdb -merge 2>/dev/null || true
+    echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
     "$binary" & pid=$!
     trap "kill $pid 2>/dev/null || true" EXIT
     window=
