@@ -2,7 +2,7 @@
 # other scripts.
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick)
+test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 ensure_packages() {
@@ -17,4 +17,22 @@ ensure_packages() {
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The locales the locale test runs under.
+test_locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ru_RU.UTF-8 zh_CN.UTF-8)
+
+ensure_locales() {
+    local missing=()
+    for locale in "$@"; do
+        locale -a 2>/dev/null | grep -qx "${locale/UTF-8/utf8}" || missing+=("$locale")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Generating locales: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    for locale in "${missing[@]}"; do
+        "${sudo[@]}" sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
+    done
+    "${sudo[@]}" locale-gen
 }

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${build_packages[@]}" "${test_packages[@]}"
+ensure_locales "${test_locales[@]}"
 
 cmake --preset default
 cmake --build --preset default
