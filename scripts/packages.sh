@@ -4,6 +4,7 @@
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk)
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick)
 fuzz_packages=(clang libclang-rt-14-dev)
+package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 
 ensure_packages() {
     local missing=()
