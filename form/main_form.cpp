@@ -18,6 +18,10 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace tarnvik {
 namespace {
@@ -55,6 +59,34 @@ QString formulaHtml(const QString& lines) {
            QStringLiteral("</div>");
 }
 
+// The building classes' list opens wide enough for the longest entry, each in the window's plain
+// font, while the box itself may show its entry condensed. Measured when first opened.
+class BuildingClassBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void addEntries(const QStringList& entries, QFont plain) {
+        // A plain item delegate measures and paints each entry in its own font alike.
+        setItemDelegate(new QStyledItemDelegate(this));
+        plain.setStretch(QFont::Unstretched);
+        for (const QString& entry : entries) addItem(entry);
+        for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
+    }
+
+    void showPopup() override {
+        QStyleOptionViewItem option;
+        option.initFrom(view());
+        int widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(
+                widest, view()->itemDelegate()->sizeHint(option, model()->index(i, 0)).width());
+        // Qt sizes the list from the box's own font, which may be condensed; the list's frame and
+        // its scroll bar, should it need one, fit in a line's height.
+        view()->window()->setMinimumWidth(widest + view()->fontMetrics().height());
+        QComboBox::showPopup();
+    }
+};
+
 QFont captionFont(int pixelSize) {
     QFont font(captionFamily);
     font.setPixelSize(pixelSize);
@@ -88,11 +120,10 @@ void MainForm::buildControls() {
     QWidget* f = Frame1;
 
     Label1 = make<QLabel>(f, "Label1", QStringLiteral("建筑类型"), {240, 315, 735, 255});
-    Combo1 = place(new QComboBox(f), "Combo1", {1095, 240, 3180, 300});
-    Combo1->addItems(buildingClasses());
+    auto* classBox = place(new BuildingClassBox(f), "Combo1", {1095, 240, 3180, 300});
+    classBox->addEntries(buildingClasses(), font());
+    Combo1 = classBox;
     Combo1->setCurrentIndex(-1);
-    Combo1->view()->setMinimumWidth(Combo1->view()->sizeHintForColumn(0) + 8);
-    Combo1->view()->setFont(font());
     Label2 = make<QLabel>(f, "Label2", QStringLiteral("污水定额"), {240, 765, 855, 255});
     Text1 = make<QLineEdit>(f, "Text1", QStringLiteral("200"), {1080, 720, 855, 270});
     Text1->setMaxLength(3);

@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 
 #include <optional>
 
@@ -92,6 +95,27 @@ private slots:
         QCOMPARE(lines[8], QString("b―新鲜污泥含水率，取95％；"));
         QCOMPARE(lines[11], QString("m―清掏污泥后遗留的熟污泥量容积系数，取1.2。"));
         QVERIFY(!lines.contains(QString()));
+    }
+
+    void longestBuildingClassShowsWhole() {
+        auto* combo = ui->get<QComboBox>("Combo1");
+        ui->choose(3);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        QVERIFY(QFontMetrics(combo->font()).horizontalAdvance(classes[3]) <= field.width());
+
+        combo->showPopup();
+        QStyleOptionViewItem itemOption;
+        itemOption.initFrom(combo->view());
+        for (int i = 0; i < combo->count(); ++i) {
+            const QModelIndex entry = combo->model()->index(i, 0);
+            QVERIFY(combo->view()->itemDelegate()->sizeHint(itemOption, entry).width() <=
+                    combo->view()->viewport()->width());
+            QCOMPARE(entry.data(Qt::FontRole).value<QFont>().stretch(), int(QFont::Unstretched));
+        }
+        combo->hidePopup();
     }
 
     void titleFollowsThePlatformFamily() {
