@@ -199,6 +199,9 @@ void MainForm::buildControls() {
     for (QWidget* passive : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Frame4, Frame5})
         passive->setFocusPolicy(Qt::NoFocus);
 
+    // Unnamed, a frame would be announced by the title of the frame around it.
+    for (QGroupBox* frame : {Frame1, Frame2, Frame3, Frame4, Frame5})
+        frame->setAccessibleName(frame->title());
     Label4->setBuddy(Text2);
     Label1->setBuddy(Combo1);
     Label2->setBuddy(Text1);

@@ -2,7 +2,8 @@
 # other scripts.
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk)
-test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick)
+test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
+    dbus at-spi2-core python3-pyatspi)
 fuzz_packages=(clang libclang-rt-14-dev)
 package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 

@@ -387,11 +387,10 @@ private slots:
     }
 
     void fieldsAreNamedForAssistiveTools() {
-        const std::pair<const char*, QString> names[] = {{"Text2", "设计总人数"},
-                                                         {"Text1", "污水定额"},
-                                                         {"Text3", "实际使用人数"},
-                                                         {"Text4", "计算结果"},
-                                                         {"Command1", "计算--->"}};
+        const std::pair<const char*, QString> names[] = {
+            {"Text2", "设计总人数"}, {"Text1", "污水定额"},    {"Text3", "实际使用人数"},
+            {"Text4", "计算结果"},   {"Command1", "计算--->"}, {"Frame2", "水力停留时间"},
+            {"Frame5", "排放方式"}};
         for (const auto& [control, name] : names) {
             QAccessibleInterface* accessible =
                 QAccessible::queryAccessibleInterface(ui->get(control));
