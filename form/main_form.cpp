@@ -93,6 +93,8 @@ QFont captionFont(int pixelSize) {
     return font;
 }
 
+// The longest building class, and a long volume, are wider than their boxes at any legible size;
+// such a text is condensed just enough to fit whole.
 QFont fittedFont(QFont font, const QString& text, int availableWidth) {
     const int needed = QFontMetrics(font).horizontalAdvance(text);
     if (needed > availableWidth) font.setStretch(availableWidth * 100 / needed);
@@ -134,7 +136,6 @@ void MainForm::buildControls() {
     Text2->setMouseTracking(true);
     Label5 = make<QLabel>(f, "Label5", QStringLiteral("实际使用人数"), {2250, 1260, 1095, 255});
     Text3 = make<QLineEdit>(f, "Text3", QStringLiteral("150"), {3420, 1200, 855, 270});
-    Text3->setMaxLength(32767);
 
     Frame2 = make<QGroupBox>(f, "Frame2", QStringLiteral("水力停留时间"), {120, 1800, 1305, 1095});
     Option1 = make<QRadioButton>(Frame2, "Option1", QStringLiteral("12小时"), {120, 240, 975, 180});
@@ -221,8 +222,6 @@ void MainForm::buildControls() {
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
-// The longest building class, and a long volume, are wider than their boxes at any legible size;
-// such a text is condensed just enough to fit whole.
 void MainForm::fitBuildingClassToBox() {
     QStyleOptionComboBox option;
     option.initFrom(Combo1);
