@@ -94,6 +94,57 @@ RealReading toReal(const DecimalNumber& number) {
     return {number.negative ? -magnitude : magnitude, Range::fits};
 }
 
+enum class BlanksInside { skipped, refused };
+
+struct DecimalReading {
+    DecimalNumber number;
+    std::size_t end;  // just after the last character that belongs to the number
+};
+
+// Reads a sign, digits with at most one point, and an exponent, from the start of the text. An
+// exponent marker that no digit follows is not part of the number ("12e" reads as 12, ending at e).
+DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
+    DecimalReading reading{};
+    DecimalNumber& number = reading.number;
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (blanks == BlanksInside::skipped && i < text.size() && isBlank(text[i])) ++i;
+    };
+    const auto readSign = [&] {
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        return negative;
+    };
+
+    skipBlanks();
+    number.negative = readSign();
+    bool seenPoint = false;
+    for (skipBlanks(); i < text.size(); ++i, skipBlanks()) {
+        if (isDigit(text[i])) {
+            number.mantissa += text[i];
+            ++number.digitCount;
+        } else if (text[i] == '.' && !seenPoint) {
+            number.mantissa += '.';
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    reading.end = i;
+    if (number.digitCount == 0 || i == text.size() || !isExponentMarker(text[i])) return reading;
+
+    ++i;
+    skipBlanks();
+    const bool negativeExponent = readSign();
+    skipBlanks();
+    const std::size_t firstExponentDigit = i;
+    for (; i < text.size() && isDigit(text[i]); ++i, skipBlanks()) number.addExponentDigit(text[i]);
+    if (i == firstExponentDigit) return reading;
+    if (negativeExponent) number.exponent = -number.exponent;
+    reading.end = i;
+    return reading;
+}
+
 // The value rounded to a whole real, an exact half going to the even neighbour.
 double roundHalfEven(double value) {
     const double below = std::floor(value);
@@ -111,80 +162,20 @@ std::optional<double> finiteOrNothing(double value) {
 }  // namespace
 
 double parseLeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    const auto skipBlanks = [&] {
-        while (i < text.size() && isBlank(text[i])) ++i;
-    };
-    DecimalNumber number;
-
-    skipBlanks();
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
-
-    bool seenPoint = false;
-    for (skipBlanks(); i < text.size(); ++i, skipBlanks()) {
-        if (isDigit(text[i])) {
-            number.mantissa += text[i];
-            ++number.digitCount;
-        } else if (text[i] == '.' && !seenPoint) {
-            number.mantissa += '.';
-            seenPoint = true;
-        } else {
-            break;
-        }
-    }
-    if (number.digitCount == 0) return 0.0;
-
-    // An exponent counts only when at least one digit follows its marker ("12e" reads as 12).
-    if (i < text.size() && isExponentMarker(text[i])) {
-        ++i;
-        skipBlanks();
-        bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            negativeExponent = text[i++] == '-';
-        for (skipBlanks(); i < text.size() && isDigit(text[i]); ++i, skipBlanks())
-            number.addExponentDigit(text[i]);
-        if (negativeExponent) number.exponent = -number.exponent;
-    }
-    return toReal(number).value;
+    const DecimalReading reading = readDecimal(text, BlanksInside::skipped);
+    if (reading.number.digitCount == 0) return 0.0;
+    return toReal(reading.number).value;
 }
 
 std::optional<double> parseStrictNumber(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
 
-    DecimalNumber number;
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
-
-    bool seenPoint = false;
-    for (; i < text.size(); ++i) {
-        if (isDigit(text[i])) {
-            number.mantissa += text[i];
-            ++number.digitCount;
-        } else if (text[i] == '.' && !seenPoint) {
-            number.mantissa += '.';
-            seenPoint = true;
-        } else {
-            break;
-        }
-    }
-    if (number.digitCount == 0) return std::nullopt;
-
-    if (i < text.size() && isExponentMarker(text[i])) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            negativeExponent = text[i++] == '-';
-        const std::size_t firstExponentDigit = i;
-        for (; i < text.size() && isDigit(text[i]); ++i) number.addExponentDigit(text[i]);
-        if (i == firstExponentDigit) return std::nullopt;
-        if (negativeExponent) number.exponent = -number.exponent;
-    }
-    if (i != text.size()) return std::nullopt;
-
-    const RealReading reading = toReal(number);
-    if (reading.range == Range::tooLarge) return std::nullopt;
-    return reading.value;
+    const DecimalReading reading = readDecimal(text, BlanksInside::refused);
+    if (reading.number.digitCount == 0 || reading.end != text.size()) return std::nullopt;
+    const RealReading real = toReal(reading.number);
+    if (real.range == Range::tooLarge) return std::nullopt;
+    return real.value;
 }
 
 std::string numberToText(std::optional<double> value) {
