@@ -118,6 +118,17 @@ private slots:
         combo->hidePopup();
     }
 
+    void longVolumeShowsWhole() {
+        ui->type("Text3", "1E+12");
+        ui->click("Command1");
+        auto* volume = ui->get<QLabel>("Label7");
+        QCOMPARE(volume->text(), QString("160480000000"));
+        QVERIFY(QFontMetrics(volume->font()).horizontalAdvance(volume->text()) <= volume->width());
+        ui->type("Text3", "105");
+        ui->click("Command1");
+        QCOMPARE(volume->font(), ui->form().font());  // short again: plain again
+    }
+
     void titleFollowsThePlatformFamily() {
         const QString credit = "[建筑化粪池有效容积计算及标准池选型]";
         QCOMPARE(credit.size(), 19);
