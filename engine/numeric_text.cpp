@@ -228,8 +228,7 @@ std::string numberToText(std::optional<double> value) {
         text.append(digits, 1);
     }
     text += negativeExponent ? "E-" : "E+";
-    if (exponentText.size() < 2) text += '0';
-    text += exponentText;
+    text += exponentText;  // to_chars writes at least two exponent digits
     return text;
 }
 

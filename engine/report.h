@@ -25,8 +25,8 @@ std::string makeModelCode(bool brickStructure, const TankSelection& selection,
 
 std::string_view chooseAtlas(bool brickStructure);
 
-// Whole volumes above this exceed the catalogue and get the compartment report.
-inline constexpr std::int32_t largestCatalogueVolume = 100;
+// Whole volumes above the largest standard tank get the compartment report.
+inline constexpr std::int32_t largestCatalogueVolume = TankCatalogue.back().maxWholeVolume;
 
 // The catalogue report (8 lines) up to the largest catalogue volume, the compartment report
 // (5 lines) above it; lines joined by "\r\n", none after the last.

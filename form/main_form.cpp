@@ -4,7 +4,6 @@
 #include "reactions.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -299,7 +298,6 @@ void MainForm::apply(const CalculateOutcome& outcome) {
 void MainForm::showNotice(const QString& message) {
     QMessageBox notice(QMessageBox::Information, QString::fromUtf8(noticeText::title), message,
                        QMessageBox::Ok, this);
-    notice.setObjectName(QStringLiteral("notice"));
     notice.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     notice.exec();
 }

@@ -1,11 +1,16 @@
-# Debian packages the project needs, and a helper that installs the missing ones. Sourced by the
-# other scripts.
+# Debian packages and locales the project needs, and helpers that install the missing ones.
+# Sourced by the other scripts.
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk)
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
     dbus at-spi2-core python3-pyatspi)
 fuzz_packages=(clang libclang-rt-14-dev)
 package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
+
+# Runs a command as root: directly when root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
 
 ensure_packages() {
     local missing=()
@@ -15,10 +20,10 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    as_root apt-get update -qq
+    # Passed through env, as sudo would drop it from the environment.
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # The locales the locale test runs under.
@@ -31,10 +36,8 @@ ensure_locales() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Generating locales: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     for locale in "${missing[@]}"; do
-        "${sudo[@]}" sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
+        as_root sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
     done
-    "${sudo[@]}" locale-gen
+    as_root locale-gen
 }
