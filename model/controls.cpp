@@ -1,0 +1,134 @@
+#include "controls.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace tarnvik {
+namespace {
+
+using enum ControlKind;
+
+// The sizing formula and its legend. The separators are as the caption has always held them: a
+// CR after most lines, a LF after line 8 and a CR LF after line 11, each one line break.
+constexpr std::string_view formula =
+    "V=α×N×q×t/（24×1000）+α×N×a×t1×（1-b）×K×m×10-3/（1-c）  其中\r"
+    "V―化粪池有效容积，m3\r"
+    "N―设计总人数；\r"
+    "α―使用卫生器具人数占总人数的百分比；\r"
+    "q―每人每日排水量，L/人*d；\r"
+    "a―每人每日污泥量，L/人*d；\r"
+    "t―污水在化粪池内停留时间，h；\r"
+    "t1―污泥清掏周期，天；\n"
+    "b―新鲜污泥含水率，取95％；\r"
+    "c―化粪池内发酵浓缩后污泥含水率，取90％；\r"
+    "K―污泥发酵后体积缩减系数，取0.8；\r\n"
+    "m―清掏污泥后遗留的熟污泥量容积系数，取1.2。";
+
+constexpr std::array<std::string_view, 4> classes{
+    "医院、疗养院、幼儿园",
+    "住宅、集体宿舍、招待所、旅馆",
+    "办公楼、教学楼、工业企业生活间",
+    "公共食堂、影剧院、体育场、其它公共场所(按座位记)",
+};
+
+// clang-format off
+constexpr ControlSpec table[] = {
+//   name        kind          in        caption            left  top   width height shown  checked max labelledBy describedBy name
+    {"Frame1",   frame,        "",       "Tarnvik",         120,  120,  7575, 4215, true,  false, 0,  "", "", ""},
+    {"Text2",    textBox,      "Frame1", "150",             1080, 1200, 855,  270,  true,  false, 10, "Label4", "", ""},
+    {"Combo1",   dropDown,     "Frame1", "",                1095, 240,  3180, 300,  true,  false, 0,  "Label1", "", ""},
+    {"Text1",    textBox,      "Frame1", "200",             1080, 720,  855,  270,  true,  false, 3,  "Label2", "Label3", ""},
+    {"Label1",   label,        "Frame1", "建筑类型",        240,  315,  735,  255,  true,  false, 0,  "", "", ""},
+    {"Label3",   label,        "Frame1", "L/d",             2040, 840,  615,  255,  true,  false, 0,  "", "", ""},
+    {"Label4",   label,        "Frame1", "设计总人数",      120,  1260, 975,  255,  true,  false, 0,  "", "", ""},
+    {"Label5",   label,        "Frame1", "实际使用人数",    2250, 1260, 1095, 255,  true,  false, 0,  "", "", ""},
+    {"Text3",    textBox,      "Frame1", "150",             3420, 1200, 855,  270,  true,  false, 0,  "Label5", "", ""},
+    {"Label2",   label,        "Frame1", "污水定额",        240,  765,  855,  255,  true,  false, 0,  "", "", ""},
+    {"Frame2",   frame,        "Frame1", "水力停留时间",    120,  1800, 1305, 1095, true,  false, 0,  "", "", ""},
+    {"Option1",  optionButton, "Frame2", "12小时",          120,  240,  975,  180,  true,  true,  0,  "", "", ""},
+    {"Option2",  optionButton, "Frame2", "24小时",          120,  495,  975,  180,  true,  false, 0,  "", "", ""},
+    {"Frame3",   frame,        "Frame1", "清掏周期",        1530, 1800, 1305, 1095, true,  false, 0,  "", "", ""},
+    {"Option3",  optionButton, "Frame3", "90天",            120,  240,  975,  180,  true,  false, 0,  "", "", ""},
+    {"Option4",  optionButton, "Frame3", "180天",           120,  480,  975,  180,  true,  true,  0,  "", "", ""},
+    {"Option5",  optionButton, "Frame3", "360天",           120,  720,  975,  180,  true,  false, 0,  "", "", ""},
+    {"Frame4",   frame,        "Frame1", "结构",            2970, 1800, 1305, 1095, true,  false, 0,  "", "", ""},
+    {"Option6",  optionButton, "Frame4", "混凝土",          120,  720,  975,  180,  true,  false, 0,  "", "", ""},
+    {"Option7",  optionButton, "Frame4", "砖砌",            120,  240,  975,  180,  true,  true,  0,  "", "", ""},
+    {"Frame5",   frame,        "Frame1", "排放方式",        120,  3000, 1305, 1095, true,  false, 0,  "", "", ""},
+    {"Option8",  optionButton, "Frame5", "污废合流",        120,  240,  1095, 180,  true,  true,  0,  "", "", ""},
+    {"Option9",  optionButton, "Frame5", "粪便单排",        120,  720,  1095, 180,  true,  false, 0,  "", "", ""},
+    {"Check1",   checkBox,     "Frame1", "有覆土",          1560, 3120, 1095, 255,  true,  true,  0,  "", "", ""},
+    {"Check2",   checkBox,     "Frame1", "可过汽车",        1560, 3480, 1095, 255,  true,  true,  0,  "", "", ""},
+    {"Check3",   checkBox,     "Frame1", "有地下水",        1560, 3840, 1095, 255,  true,  true,  0,  "", "", ""},
+    {"Command1", pushButton,   "Frame1", "计算--->",        2880, 3075, 1095, 300,  true,  false, 0,  "", "", ""},
+    {"Label6",   label,        "Frame1", "化粪池容积为：",  2640, 3480, 1815, 375,  false, false, 0,  "", "", ""},
+    {"Label7",   label,        "Frame1", "2222",            3840, 3480, 615,  255,  false, false, 0,  "", "", ""},
+    {"Label9",   label,        "Frame1", "Label9",          3600, 720,  615,  255,  false, false, 0,  "", "", ""},
+    {"Label8",   label,        "Frame1", formula,           4440, 240,  3015, 3855, true,  false, 0,  "", "", "计算公式"},
+    {"Text4",    reportBox,    "Frame1", "",                4440, 240,  3015, 3735, false, false, 0,  "", "", "计算结果"},
+    {"Command2", pushButton,   "Frame1", "返回--->",        2880, 3720, 1095, 300,  true,  false, 0,  "", "", ""},
+    {"Option10", optionButton, "Frame4", "高孔位",          120,  480,  975,  180,  false, false, 0,  "", "", ""},
+    {"Option11", optionButton, "Frame4", "低孔位",          120,  720,  975,  180,  false, false, 0,  "", "", ""},
+    {"Option12", optionButton, "Frame2", "36小时",          120,  765,  975,  180,  true,  false, 0,  "", "", ""},
+};
+// clang-format on
+
+void appendWithContents(std::vector<const ControlSpec*>& order, std::string_view container) {
+    for (const ControlSpec& control : table) {
+        if (control.container != container) continue;
+        order.push_back(&control);
+        appendWithContents(order, control.name);
+    }
+}
+
+constexpr std::string_view programName = "Tarnvik选型";
+constexpr std::string_view credit = "[建筑化粪池有效容积计算及标准池选型]";
+constexpr std::size_t titleSpacing9xFamily = 28;
+constexpr std::size_t titleSpacingOtherPlatforms = 19;
+
+}  // namespace
+
+std::span<const ControlSpec> controls() { return table; }
+
+const ControlSpec* findControl(std::string_view name) {
+    const auto found = std::ranges::find(table, name, &ControlSpec::name);
+    return found == std::end(table) ? nullptr : found;
+}
+
+std::span<const ControlSpec* const> documentOrder() {
+    static const std::vector<const ControlSpec*> order = [] {
+        std::vector<const ControlSpec*> all;
+        appendWithContents(all, "");
+        return all;
+    }();
+    return order;
+}
+
+bool takesFocus(ControlKind kind) { return kind != frame && kind != label; }
+
+std::span<const std::string_view> buildingClasses() { return classes; }
+
+std::string_view formulaCaption() { return formula; }
+
+std::string displayLines(std::string_view text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            lines += text[i];
+        } else {
+            lines += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+    }
+    return lines;
+}
+
+std::string windowTitleFor(int platformFamilyId) {
+    const std::size_t spacing =
+        platformFamilyId == 1 ? titleSpacing9xFamily : titleSpacingOtherPlatforms;
+    return std::string(programName) + std::string(spacing, ' ') + std::string(credit);
+}
+
+}  // namespace tarnvik

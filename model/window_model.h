@@ -1,0 +1,83 @@
+#pragma once
+
+#include "controls.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The window's state and every reaction to the user, for any view to show. A view reports what the
+// user did, shows the notice that comes back (if any), then shows the state and moves the focus.
+namespace tarnvik {
+
+// What one control shows now.
+struct ControlState {
+    std::string text;  // a box's text, a label's caption, Combo1's chosen class
+    bool visible = true;
+    bool checked = false;
+};
+
+// What a view does besides showing the new state: a modal notice (titled noticeTitle, with one
+// button) to show first, then the control to give the keyboard focus to. Empty: none.
+struct Reaction {
+    std::string notice;
+    std::string focus;
+};
+
+// A total of this many persons or more is refused when a building class is chosen.
+inline constexpr double totalPersonsLimit = 2000;
+
+// The persons who actually use the sanitary fixtures: the whole total for the first class (its text
+// copied unchanged), a share of it for the others.
+std::string deriveActualUsers(std::string_view buildingClass, std::string_view totalPersonsText);
+
+class WindowModel {
+public:
+    // The window as start-up leaves it: the title for the platform family, the second building
+    // class chosen (which derives Text3), and the focus in Text2 with its whole text selected.
+    explicit WindowModel(int platformFamilyId = 0);
+
+    // The user's acts. An act on a control the window does not have, or one now hidden, does
+    // nothing; so does an act that does not suit the control's kind.
+    Reaction textEdited(std::string_view box, std::string_view text);  // Text1, Text2, Text3
+    Reaction buildingClassChosen(int entry);  // from 0; the entry already shown counts too
+    Reaction optionChosen(std::string_view option);
+    Reaction checkSet(std::string_view box, bool ticked);
+    Reaction enterPressed(std::string_view box);
+    Reaction pressed(std::string_view button);  // Command1 calculates, Command2 returns
+    void totalPersonsHovered();
+    void focusEntered(std::string_view control);  // the view moved the focus, the user's way
+
+    const ControlState& state(std::string_view name) const;
+    const std::string& title() const { return title_; }
+    int buildingClass() const { return buildingClass_; }  // -1 before start-up chose one
+    const std::string& totalPersonsTooltip() const { return totalPersonsTooltip_; }
+    const std::string& focused() const { return focused_; }
+    // The controls the Tab key stops at now, in order: each option group once, at its selected
+    // button.
+    std::vector<std::string_view> tabStops() const;
+
+private:
+    ControlState& at(std::string_view name);
+    bool actsOn(std::string_view name, ControlKind kind) const;
+    void setTotalPersons(std::string_view text);
+    void deriveActualUsers();
+    void concreteChosen();
+    void brickChosen();
+    void calculate(Reaction& reaction);
+    void keepFocusVisible(Reaction& reaction);
+
+    std::vector<ControlState> states_;  // in the order of controls()
+    std::string title_;
+    int buildingClass_ = -1;
+    std::string totalPersonsTooltip_;
+    std::string focused_;
+};
+
+// The title of every notice.
+std::string_view noticeTitle();
+
+// Where the focus rests when the window is first shown; that box's whole text is selected.
+inline constexpr std::string_view startFocus = "Text2";
+
+}  // namespace tarnvik
