@@ -92,7 +92,9 @@ constexpr std::size_t titleSpacingOtherPlatforms = 19;
 std::span<const ControlSpec> controls() { return table; }
 
 const ControlSpec* findControl(std::string_view name) {
-    const auto found = std::ranges::find(table, name, &ControlSpec::name);
+    // Emscripten's standard library has no ranges yet.
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [name](const ControlSpec& control) { return control.name == name; });
     return found == std::end(table) ? nullptr : found;
 }
 

@@ -40,8 +40,11 @@ std::string deriveActualUsers(std::string_view buildingClass, std::string_view t
 std::string_view noticeTitle() { return noticeText::title; }
 
 WindowModel::WindowModel(int platformFamilyId) : title_(windowTitleFor(platformFamilyId)) {
-    for (const ControlSpec& control : controls())
-        states_.push_back({std::string(control.caption), control.visible, control.checked});
+    for (const ControlSpec& control : controls()) {
+        std::string text = control.kind == ControlKind::label ? displayLines(control.caption)
+                                                              : std::string(control.caption);
+        states_.push_back({std::move(text), control.visible, control.checked});
+    }
     buildingClassChosen(1);
     focused_ = startFocus;
 }

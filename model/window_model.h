@@ -12,7 +12,7 @@ namespace tarnvik {
 
 // What one control shows now.
 struct ControlState {
-    std::string text;  // a box's text, a label's caption, Combo1's chosen class
+    std::string text;  // a box's text, a label's caption (one LF between lines), Combo1's class
     bool visible = true;
     bool checked = false;
 };
@@ -74,8 +74,9 @@ private:
     std::string focused_;
 };
 
-// The title of every notice.
+// The title of every notice, and the caption of its one button.
 std::string_view noticeTitle();
+inline constexpr std::string_view noticeButton = "确定";
 
 // Where the focus rests when the window is first shown; that box's whole text is selected.
 inline constexpr std::string_view startFocus = "Text2";

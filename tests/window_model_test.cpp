@@ -91,6 +91,7 @@ TEST(WindowModelStart, ShowsTheDefaultDesign) {
     EXPECT_EQ(window.state("Combo1").text, "住宅、集体宿舍、招待所、旅馆");
     EXPECT_EQ(window.totalPersonsTooltip(), "");
     EXPECT_EQ(window.focused(), "Text2");
+    EXPECT_EQ(window.state("Label8").text, displayLines(formulaCaption()));
     const Names hidden{"Text4", "Label6", "Label7", "Label9", "Option10", "Option11"};
     EXPECT_EQ(shown(window, hidden), Names{});
     EXPECT_EQ(window.tabStops(),

@@ -1,0 +1,128 @@
+// The window model as the page's script sees it.
+#include "window_model.h"
+
+#include <emscripten/bind.h>
+
+#include <string>
+
+namespace tarnvik {
+namespace {
+
+using emscripten::val;
+
+val text(std::string_view s) { return val(std::string(s)); }
+
+const char* kindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::frame: return "frame";
+        case ControlKind::textBox: return "textBox";
+        case ControlKind::reportBox: return "reportBox";
+        case ControlKind::dropDown: return "dropDown";
+        case ControlKind::label: return "label";
+        case ControlKind::optionButton: return "optionButton";
+        case ControlKind::checkBox: return "checkBox";
+        case ControlKind::pushButton: return "pushButton";
+    }
+    return "";
+}
+
+// The table in document order, each control with what it holds.
+val controlsInDocumentOrder() {
+    val all = val::array();
+    for (const ControlSpec* c : documentOrder()) {
+        val control = val::object();
+        control.set("name", text(c->name));
+        control.set("kind", val(kindName(c->kind)));
+        control.set("container", text(c->container));
+        control.set("caption", text(c->caption));
+        control.set("left", c->left);
+        control.set("top", c->top);
+        control.set("width", c->width);
+        control.set("height", c->height);
+        control.set("maxLength", c->maxLength);
+        control.set("labelledBy", text(c->labelledBy));
+        control.set("describedBy", text(c->describedBy));
+        control.set("accessibleName", text(c->accessibleName));
+        control.set("takesFocus", takesFocus(c->kind));
+        all.call<void>("push", control);
+    }
+    return all;
+}
+
+val window() {
+    val facts = val::object();
+    facts.set("width", windowWidthTwips);
+    facts.set("height", windowHeightTwips);
+    facts.set("noticeTitle", text(noticeTitle()));
+    facts.set("noticeButton", text(noticeButton));
+    facts.set("startFocus", text(startFocus));
+    val classes = val::array();
+    for (std::string_view entry : buildingClasses()) classes.call<void>("push", text(entry));
+    facts.set("buildingClasses", classes);
+    facts.set("controls", controlsInDocumentOrder());
+    return facts;
+}
+
+val toJs(const Reaction& reaction) {
+    val result = val::object();
+    result.set("notice", reaction.notice);
+    result.set("focus", reaction.focus);
+    return result;
+}
+
+// Everything a view shows, in one crossing.
+val snapshot(const WindowModel& model) {
+    val state = val::object();
+    state.set("title", model.title());
+    state.set("buildingClass", model.buildingClass());
+    state.set("totalPersonsTooltip", model.totalPersonsTooltip());
+    state.set("focused", model.focused());
+    val controlsState = val::object();
+    for (const ControlSpec& c : controls()) {
+        const ControlState& s = model.state(c.name);
+        val one = val::object();
+        one.set("text", s.text);
+        one.set("visible", s.visible);
+        one.set("checked", s.checked);
+        controlsState.set(std::string(c.name), one);
+    }
+    state.set("controls", controlsState);
+    val stops = val::array();
+    for (std::string_view name : model.tabStops()) stops.call<void>("push", text(name));
+    state.set("tabStops", stops);
+    return state;
+}
+
+}  // namespace
+}  // namespace tarnvik
+
+EMSCRIPTEN_BINDINGS(tarnvik) {
+    using namespace tarnvik;
+    using emscripten::optional_override;
+    emscripten::function("window", &window);
+    emscripten::class_<WindowModel>("WindowModel")
+        .constructor<int>()
+        .function("snapshot", optional_override([](const WindowModel& m) { return snapshot(m); }))
+        .function("textEdited", optional_override([](WindowModel& m, std::string box, std::string t) {
+                      return toJs(m.textEdited(box, t));
+                  }))
+        .function("buildingClassChosen", optional_override([](WindowModel& m, int entry) {
+                      return toJs(m.buildingClassChosen(entry));
+                  }))
+        .function("optionChosen", optional_override([](WindowModel& m, std::string option) {
+                      return toJs(m.optionChosen(option));
+                  }))
+        .function("checkSet", optional_override([](WindowModel& m, std::string box, bool ticked) {
+                      return toJs(m.checkSet(box, ticked));
+                  }))
+        .function("enterPressed", optional_override([](WindowModel& m, std::string box) {
+                      return toJs(m.enterPressed(box));
+                  }))
+        .function("pressed", optional_override([](WindowModel& m, std::string button) {
+                      return toJs(m.pressed(button));
+                  }))
+        .function("totalPersonsHovered", &WindowModel::totalPersonsHovered)
+        .function("focusEntered", optional_override([](WindowModel& m, std::string control) {
+                      m.focusEntered(control);
+                  }));
+}

@@ -1,0 +1,321 @@
+// The window as a web page: its controls built from the model's table, the user's acts reported to
+// the model, and what comes back shown. Appended to the module's loader, so the page is one script.
+(function () {
+  'use strict';
+
+  const twipsPerPixel = 15;
+  const px = (twips) => String(twips / twipsPerPixel);
+
+  let facts;      // the window's fixed facts: size, table, building classes, notice texts
+  let model;      // the window's state and reactions
+  const elements = {};  // name -> the element that carries the control's id
+  const boxes = {};     // name -> the element placed at the control's rect (shown or hidden)
+
+  function place(element, control) {
+    element.classList.add('control');
+    element.style.setProperty('--left', px(control.left));
+    element.style.setProperty('--top', px(control.top));
+    element.style.setProperty('--width', px(control.width));
+    element.style.setProperty('--height', px(control.height));
+  }
+
+  function make(tag, attributes) {
+    const element = document.createElement(tag);
+    for (const [key, value] of Object.entries(attributes || {})) element.setAttribute(key, value);
+    return element;
+  }
+
+  // A label that names a field is a <label for> where the field can have one, else a span the
+  // field points to with aria-labelledby.
+  function labelTargets() {
+    const targets = {};
+    for (const control of facts.controls) {
+      if (control.labelledBy) targets[control.labelledBy] = control;
+    }
+    return targets;
+  }
+
+  function buildControl(control, labelled) {
+    let element;
+    let box;
+    switch (control.kind) {
+      case 'frame':
+        element = box = make('fieldset', { id: control.name });
+        element.append(make('legend'));
+        element.lastChild.textContent = control.caption;
+        break;
+      case 'textBox':
+        element = box = make('input', { id: control.name, type: 'text', autocomplete: 'off', spellcheck: 'false' });
+        if (control.maxLength) element.maxLength = control.maxLength;
+        if (control.describedBy) element.setAttribute('aria-describedby', control.describedBy);
+        break;
+      case 'reportBox':
+        element = box = make('textarea', { id: control.name, readonly: '', 'aria-label': control.accessibleName });
+        break;
+      case 'dropDown':
+        box = buildDropDown(control);
+        element = box.firstChild;
+        break;
+      case 'label': {
+        const target = labelled[control.name];
+        const labelsInput = target && target.kind === 'textBox';
+        element = box = make(labelsInput ? 'label' : 'span', { id: control.name });
+        if (labelsInput) element.htmlFor = target.name;
+        if (control.accessibleName) {
+          element.setAttribute('role', 'note');
+          element.setAttribute('aria-label', control.accessibleName);
+        }
+        element.textContent = control.caption;
+        break;
+      }
+      case 'optionButton':
+      case 'checkBox': {
+        box = make('div', { class: 'choice' });
+        const radio = control.kind === 'optionButton';
+        element = make('input', { id: control.name, type: radio ? 'radio' : 'checkbox' });
+        if (radio) element.name = control.container;
+        const caption = make('label', { for: control.name });
+        caption.textContent = control.caption;
+        box.append(element, caption);
+        break;
+      }
+      case 'pushButton':
+        element = box = make('button', { id: control.name, type: 'button' });
+        element.textContent = control.caption;
+        break;
+    }
+    box.classList.add(control.kind);
+    place(box, control);
+    elements[control.name] = element;
+    boxes[control.name] = box;
+    return box;
+  }
+
+  // Combo1: an ARIA combobox whose list of entries stays in the page, hidden, while it is closed.
+  function buildDropDown(control) {
+    const box = make('div', { class: 'dropdown' });
+    const listId = control.name + 'List';
+    const combo = make('div', {
+      id: control.name, role: 'combobox', tabindex: '0', 'aria-controls': listId,
+      'aria-expanded': 'false', 'aria-haspopup': 'listbox',
+      'aria-labelledby': control.labelledBy + ' ' + control.name,
+    });
+    combo.append(make('span', { class: 'value' }));
+    const list = make('ul', { id: listId, role: 'listbox', 'aria-labelledby': control.labelledBy, hidden: '' });
+    facts.buildingClasses.forEach((entry, index) => {
+      const option = make('li', { id: control.name + 'Entry' + (index + 1), role: 'option', 'aria-selected': 'false' });
+      option.textContent = entry;
+      option.addEventListener('mousedown', (event) => event.preventDefault());  // the focus stays
+      option.addEventListener('click', () => chooseEntry(index));
+      list.append(option);
+    });
+    combo.addEventListener('click', () => (list.hidden ? openList() : closeList()));
+    combo.addEventListener('keydown', dropDownKey);
+    combo.addEventListener('blur', () => closeList());
+    box.append(combo, list);
+    return box;
+  }
+
+  function comboParts() {
+    const combo = elements.Combo1;
+    return { combo, list: document.getElementById(combo.getAttribute('aria-controls')) };
+  }
+
+  let activeEntry = -1;
+
+  function showActiveEntry() {
+    const { combo, list } = comboParts();
+    [...list.children].forEach((option, index) => option.classList.toggle('active', index === activeEntry));
+    if (activeEntry >= 0) combo.setAttribute('aria-activedescendant', list.children[activeEntry].id);
+    else combo.removeAttribute('aria-activedescendant');
+  }
+
+  function openList() {
+    const { combo, list } = comboParts();
+    list.hidden = false;
+    combo.setAttribute('aria-expanded', 'true');
+    activeEntry = Math.max(0, model.snapshot().buildingClass);
+    showActiveEntry();
+  }
+
+  function closeList() {
+    const { combo, list } = comboParts();
+    list.hidden = true;
+    combo.setAttribute('aria-expanded', 'false');
+    activeEntry = -1;
+    showActiveEntry();
+  }
+
+  function dropDownKey(event) {
+    const { list } = comboParts();
+    const count = list.children.length;
+    const open = !list.hidden;
+    const moves = { ArrowDown: 1, ArrowUp: -1, Home: -count, End: count, PageDown: count, PageUp: -count };
+    if (!open) {
+      if (['ArrowDown', 'ArrowUp', 'Enter', ' ', 'F4'].includes(event.key)) {
+        event.preventDefault();
+        openList();
+      }
+      return;
+    }
+    if (event.key in moves) {
+      event.preventDefault();
+      activeEntry = Math.min(count - 1, Math.max(0, activeEntry + moves[event.key]));
+      showActiveEntry();
+    } else if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      chooseEntry(activeEntry);
+    } else if (event.key === 'Escape') {
+      event.preventDefault();
+      closeList();
+    } else if (event.key === 'Tab') {
+      closeList();
+    }
+  }
+
+  function chooseEntry(index) {
+    closeList();
+    react(model.buildingClassChosen(index));
+  }
+
+  // Shrinks a text that is wider than its box just enough to show it whole, as the window does.
+  function fitWidth(element) {
+    element.style.removeProperty('--fit');
+    const ratio = element.clientWidth / element.scrollWidth;
+    if (ratio < 1) element.style.setProperty('--fit', String(ratio));
+  }
+
+  function render() {
+    const state = model.snapshot();
+    document.title = state.title;
+    document.getElementById('Title').textContent = state.title;
+    for (const control of facts.controls) {
+      const shown = state.controls[control.name];
+      const element = elements[control.name];
+      boxes[control.name].hidden = !shown.visible;
+      switch (control.kind) {
+        case 'textBox':
+        case 'reportBox':
+          if (element.value !== shown.text) element.value = shown.text;
+          break;
+        case 'optionButton':
+        case 'checkBox':
+          element.checked = shown.checked;
+          break;
+        case 'label':
+          if (element.textContent !== shown.text) element.textContent = shown.text;
+          break;
+        case 'dropDown': {
+          const value = element.firstChild;
+          value.textContent = shown.text;
+          const { list } = comboParts();
+          [...list.children].forEach((option, index) =>
+            option.setAttribute('aria-selected', String(index === state.buildingClass)));
+          break;
+        }
+      }
+    }
+    const total = elements.Text2;
+    if (state.totalPersonsTooltip) total.title = state.totalPersonsTooltip;
+    else total.removeAttribute('title');
+    fitWidth(elements.Combo1.firstChild);
+    fitWidth(elements.Label7);
+    return state;
+  }
+
+  function moveFocus(name) {
+    if (name) elements[name].focus();
+  }
+
+  // A notice comes first and holds everything else until it is closed; then the window shows the
+  // new state and puts the focus where the reaction says.
+  function react(reaction) {
+    const { notice, focus } = reaction;
+    if (!notice) {
+      render();
+      moveFocus(focus);
+      return;
+    }
+    document.getElementById('NoticeMessage').textContent = notice;
+    afterNotice = () => {
+      render();
+      moveFocus(focus);
+    };
+    document.getElementById('Notice').showModal();
+  }
+
+  // Run as the notice closes, by its button or by Escape; the close event itself comes later.
+  let afterNotice = null;
+  function noticeClosed() {
+    const then = afterNotice;
+    afterNotice = null;
+    if (then) then();
+  }
+
+  function connect() {
+    for (const name of ['Text1', 'Text2', 'Text3']) {
+      elements[name].addEventListener('input', () => react(model.textEdited(name, elements[name].value)));
+    }
+    for (const name of ['Text1', 'Text2']) {
+      elements[name].addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter' || event.isComposing) return;
+        event.preventDefault();
+        react(model.enterPressed(name));
+      });
+    }
+    elements.Text2.addEventListener('mousemove', () => {
+      model.totalPersonsHovered();
+      render();
+    });
+    for (const control of facts.controls) {
+      const element = elements[control.name];
+      if (control.kind === 'optionButton') {
+        element.addEventListener('change', () => react(model.optionChosen(control.name)));
+      } else if (control.kind === 'checkBox') {
+        element.addEventListener('change', () => react(model.checkSet(control.name, element.checked)));
+      } else if (control.kind === 'pushButton') {
+        element.addEventListener('click', (event) => {
+          react(model.pressed(control.name));
+          performance.measure(control.name, { start: event.timeStamp, end: performance.now() });
+        });
+      }
+    }
+    document.addEventListener('focusin', (event) => {
+      if (elements[event.target.id] === event.target) model.focusEntered(event.target.id);
+    });
+    const dialog = document.getElementById('Notice');
+    dialog.addEventListener('close', noticeClosed);
+    document.getElementById('NoticeOk').addEventListener('click', () => {
+      dialog.close();
+      noticeClosed();
+    });
+  }
+
+  function build() {
+    const form = document.getElementById('MainForm');
+    form.style.setProperty('--width', px(facts.width));
+    form.style.setProperty('--height', px(facts.height));
+    const labelled = labelTargets();
+    for (const control of facts.controls) {
+      const box = buildControl(control, labelled);
+      (control.container ? boxes[control.container] : form).append(box);
+    }
+    document.getElementById('NoticeTitle').textContent = facts.noticeTitle;
+    document.getElementById('NoticeOk').textContent = facts.noticeButton;
+  }
+
+  createTarnvik().then((module) => {
+    facts = module.window();
+    model = new module.WindowModel(0);
+    document.documentElement.style.setProperty('--window-width', px(facts.width));
+    build();
+    connect();
+    render();
+    const start = elements[facts.startFocus];
+    start.focus();
+    start.select();
+    document.getElementById('MainForm').removeAttribute('aria-busy');
+    document.documentElement.dataset.ready = 'true';
+    performance.mark('ready');
+  });
+})();

@@ -1,0 +1,349 @@
+// The page in a real browser, driven as a user would: typing, clicking, the keyboard.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { after, before, describe, test } from 'node:test';
+import { launch, openPage, serve } from './browser.mjs';
+
+const title = 'Tarnvik选型' + ' '.repeat(19) + '[建筑化粪池有效容积计算及标准池选型]';
+const classes = ['医院、疗养院、幼儿园', '住宅、集体宿舍、招待所、旅馆', '办公楼、教学楼、工业企业生活间',
+  '公共食堂、影剧院、体育场、其它公共场所(按座位记)'];
+const startReport = '选择化粪池的有效容积为：20m3\n化粪池的型号为:Z7-20SQF\n标准图集:02S701\n外形尺寸:\n' +
+  '化粪池底板的长(L):7.12m\n宽(B):3.88m\n化粪池池身的长(L3):6.72m\n宽(B3):3.48m';
+const compartmentReport = '计算化粪池的容积为：160.48m3\n\n' +
+  '    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，圆形化粪池直径不得小于1.0m；\n' +
+  '    双格化粪池第一格的容量宜为计算总容量的75％,即:120.36m3,\n' +
+  '    三格化粪池第一格的容量宜为总容量的60％,即:96.288m3,第二格和第三格各宜为总容量的20％,即:32.096m3,' +
+  '其构造要求参阅国家标准图集02S701;';
+const controlNames = ['Frame1', 'Frame2', 'Frame3', 'Frame4', 'Frame5', 'Text1', 'Text2', 'Text3', 'Text4',
+  'Combo1', 'Command1', 'Command2', 'Check1', 'Check2', 'Check3',
+  ...Array.from({ length: 9 }, (_, i) => `Label${i + 1}`), ...Array.from({ length: 12 }, (_, i) => `Option${i + 1}`)];
+
+let server;
+let browser;
+let opened = [];
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser.close();
+  server.stop();
+});
+
+// A fresh page, at its start-up state; checked on close for stray errors and foreign requests.
+async function fresh(viewport) {
+  const opening = await openPage(browser.context, server.url, viewport);
+  opened.push(opening);
+  return opening.page;
+}
+
+after(() => {
+  for (const { requests, problems } of opened) {
+    assert.deepEqual(problems, []);
+    for (const url of requests) assert.ok(url.startsWith(server.url), `a request beyond the site: ${url}`);
+  }
+});
+
+const value = (page, id) => page.$eval(`#${id}`, (e) => ('value' in e && e.tagName !== 'BUTTON' ? e.value : e.textContent));
+const shown = (page, id) => page.isVisible(`#${id}`);
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+const checked = (page, id) => page.isChecked(`#${id}`);
+
+async function type(page, id, text) {
+  const box = page.locator(`#${id}`);
+  await box.focus();
+  await box.press('Control+A');
+  await box.press('Backspace');
+  if (text) await box.pressSequentially(text);
+}
+
+async function choose(page, entry) {
+  await page.click('#Combo1');
+  await page.click(`#Combo1Entry${entry + 1}`);
+}
+
+// Waits for the notice, checks it as a reader meets it, closes it and returns its message.
+async function closeNotice(page) {
+  await page.waitForSelector('dialog#Notice[open]');
+  const notice = await page.evaluate(() => {
+    const dialog = document.getElementById('Notice');
+    const named = (attribute) => document.getElementById(dialog.getAttribute(attribute)).textContent;
+    return {
+      modal: dialog.matches(':modal'), title: named('aria-labelledby'), message: named('aria-describedby'),
+      buttons: [...dialog.querySelectorAll('button')].map((b) => b.textContent),
+    };
+  });
+  assert.equal(notice.modal, true);
+  assert.equal(notice.title, '提示');
+  assert.deepEqual(notice.buttons, ['确定']);
+  await page.click('#NoticeOk');
+  await page.waitForSelector('dialog#Notice:not([open])', { state: 'attached' });
+  return notice.message;
+}
+
+const noNotice = async (page) => assert.equal(await page.$eval('#Notice', (d) => d.open), false);
+
+describe('start-up', () => {
+  test('shows the window with its controls, named by their ids, at their places', async () => {
+    const page = await fresh();
+    assert.equal(await page.$eval('title', (t) => t.textContent), title);
+    assert.equal(await page.getAttribute('html', 'lang'), 'zh-CN');
+    for (const name of controlNames) assert.equal(await page.locator(`#${name}`).count(), 1, name);
+    assert.equal(await focused(page), 'Text2');
+    assert.deepEqual(await page.$eval('#Text2', (e) => [e.selectionStart, e.selectionEnd]), [0, 3]);
+    assert.equal(await value(page, 'Text3'), '105');
+    assert.equal(await value(page, 'Text1'), '200');
+    assert.equal(await page.textContent('#Combo1'), classes[1]);
+    assert.equal(await page.getAttribute('#Text2', 'title'), null);
+    assert.equal(await page.$eval('#Text1', (e) => e.maxLength), 3);
+    assert.equal(await page.$eval('#Text2', (e) => e.maxLength), 10);
+    for (const id of ['Option1', 'Option4', 'Option7', 'Option8', 'Check1', 'Check2', 'Check3']) {
+      assert.equal(await checked(page, id), true, id);
+    }
+    for (const id of ['Text4', 'Label6', 'Label7', 'Label9', 'Option10', 'Option11']) {
+      assert.equal(await shown(page, id), false, id);
+    }
+    assert.equal((await page.textContent('#Label8')).split('\n').length, 12);
+
+    // One twip is a fifteenth of a CSS pixel, measured from the window's corner.
+    const place = (id) => page.$eval(`#${id}`, (e) => {
+      const box = (e.closest('.control') || e).getBoundingClientRect();
+      const window = document.getElementById('MainForm').getBoundingClientRect();
+      return [box.left - window.left, box.top - window.top, box.width, box.height].map((v) => Math.round(v * 15));
+    });
+    assert.deepEqual(await place('Text2'), [120 + 1080, 120 + 1200, 855, 270]);
+    assert.deepEqual(await place('Command1'), [120 + 2880, 120 + 3075, 1095, 300]);
+    assert.deepEqual(await place('Option12'), [120 + 120 + 120, 120 + 1800 + 765, 975, 180]);
+    assert.deepEqual(await place('Frame1'), [120, 120, 7575, 4215]);
+    await page.click('#Option6');
+    assert.deepEqual(await place('Option11'), [120 + 2970 + 120, 120 + 1800 + 720, 975, 180]);
+  });
+
+  test('Tab follows the window\'s order, one stop for each option group', async () => {
+    const page = await fresh();
+    const stops = [await focused(page)];
+    for (let i = 0; i < 12; ++i) {
+      await page.keyboard.press('Tab');
+      stops.push(await focused(page));
+    }
+    assert.deepEqual(stops, ['Text2', 'Combo1', 'Text1', 'Text3', 'Option1', 'Option4', 'Option7', 'Option8',
+      'Check1', 'Check2', 'Check3', 'Command1', 'Command2']);
+  });
+});
+
+describe('typing and choosing', () => {
+  test('typing the total derives the users key by key, the tooltip following', async () => {
+    const page = await fresh();
+    await type(page, 'Text2', '');
+    assert.equal(await value(page, 'Text3'), '0');
+    let typed = '';
+    for (const [key, users] of [['1', '0.7'], ['5', '10.5'], ['0', '105']]) {
+      await page.keyboard.type(key);
+      typed += key;
+      assert.equal(await value(page, 'Text3'), users);
+      assert.equal(await page.getAttribute('#Text2', 'title'), typed);
+    }
+    await type(page, 'Text2', '5000');
+    assert.equal(await value(page, 'Text3'), '3500');
+    await type(page, 'Text2', '12345678901');
+    assert.equal(await value(page, 'Text2'), '1234567890');
+    await type(page, 'Text1', '1234');
+    assert.equal(await value(page, 'Text1'), '123');
+    await noNotice(page);
+  });
+
+  test('hovering over the total shows it as the tooltip', async () => {
+    const page = await fresh();
+    assert.equal(await page.getAttribute('#Text2', 'title'), null);
+    await page.hover('#Text2');
+    assert.equal(await page.getAttribute('#Text2', 'title'), '150');
+  });
+
+  for (const [total, entry, users] of [['150', 0, '150'], ['150', 2, '60'], ['150', 3, '15'], ['', 1, '0'],
+    ['abc', 0, 'abc'], ['12abc', 1, '8.4'], ['3', 3, '0.3'], ['1999.99', 1, '1399.993']]) {
+    test(`choosing class ${entry + 1} with "${total}" gives "${users}"`, async () => {
+      const page = await fresh();
+      await type(page, 'Text2', total);
+      await choose(page, entry);
+      assert.equal(await page.textContent('#Combo1'), classes[entry]);
+      assert.equal(await value(page, 'Text3'), users);
+      await noNotice(page);
+    });
+  }
+
+  test('the list is an ARIA combobox whose entries stay in the page, hidden, while closed', async () => {
+    const page = await fresh();
+    const list = await page.getAttribute('#Combo1', 'aria-controls');
+    assert.equal(await page.getAttribute('#Combo1', 'role'), 'combobox');
+    assert.equal(await page.getAttribute(`#${list}`, 'role'), 'listbox');
+    assert.deepEqual(await page.$$eval(`#${list} [role=option]`, (o) => o.map((e) => e.textContent)), classes);
+    assert.equal(await page.isVisible(`#${list}`), false);
+    assert.equal(await page.getAttribute('#Combo1', 'aria-expanded'), 'false');
+    await page.click('#Combo1');
+    assert.equal(await page.isVisible(`#${list}`), true);
+    assert.equal(await page.getAttribute('#Combo1', 'aria-expanded'), 'true');
+    assert.equal(await page.getAttribute('#Combo1Entry2', 'aria-selected'), 'true');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.isVisible(`#${list}`), false);
+    // The keyboard alone: open, move down one entry, choose.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.textContent('#Combo1'), classes[2]);
+    assert.equal(await value(page, 'Text3'), '60');
+    assert.equal(await focused(page), 'Combo1');
+  });
+
+  for (const [total, entry, users] of [['2000', 1, '0'], ['2000abc', 2, '0'], ['5000', 0, '']]) {
+    test(`choosing class ${entry + 1} with "${total}" is refused, the class shown or not`, async () => {
+      const page = await fresh();
+      await type(page, 'Text2', total);
+      await noNotice(page);
+      await choose(page, entry);
+      assert.equal(await closeNotice(page), '请输入真实的设计总人数');
+      assert.equal(await value(page, 'Text2'), '');
+      assert.equal(await page.getAttribute('#Text2', 'title'), null);
+      assert.equal(await value(page, 'Text3'), users);
+    });
+  }
+
+  test('Enter in the quota or the total moves to Calculate without calculating', async () => {
+    const page = await fresh();
+    for (const id of ['Text1', 'Text2']) {
+      await page.focus(`#${id}`);
+      await page.keyboard.press('Enter');
+      assert.equal(await focused(page), 'Command1');
+      assert.equal(await shown(page, 'Text4'), false);
+    }
+    await page.focus('#Text3');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(page), 'Text3');
+    await page.focus('#Text2');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');  // on the button, Enter presses it
+    assert.equal(await shown(page, 'Text4'), true);
+  });
+
+  test('the structure group switches between its brick and concrete layouts', async () => {
+    const page = await fresh();
+    await page.click('#Option6');
+    assert.deepEqual([await shown(page, 'Option6'), await shown(page, 'Option10'), await shown(page, 'Option11')],
+      [false, true, true]);
+    assert.deepEqual([await checked(page, 'Option10'), await checked(page, 'Option7')], [true, false]);
+    assert.equal(await focused(page), 'Option10');  // the focus leaves the hidden button for its successor
+    await page.click('#Option11');
+    assert.equal(await checked(page, 'Option11'), true);
+    await page.click('#Option7');
+    assert.deepEqual([await shown(page, 'Option6'), await shown(page, 'Option10'), await shown(page, 'Option11')],
+      [true, false, false]);
+    assert.deepEqual([await checked(page, 'Option7'), await checked(page, 'Option10'), await checked(page, 'Option11')],
+      [true, false, false]);
+    await page.click('#Option6');
+    assert.deepEqual([await checked(page, 'Option10'), await checked(page, 'Option11')], [true, false]);
+  });
+});
+
+describe('Calculate and Return', () => {
+  for (const [name, users, clicks, volume, report] of [
+    ['a catalogue tank', '105', [], '16.85', startReport],
+    ['a concrete tank', '105', ['Option6', 'Check2', 'Check1'], '16.85',
+      '选择化粪池的有效容积为：20m3\n化粪池的型号为:7-20B10\n标准图集:03S702\n外形尺寸:\n' +
+      '化粪池底板的长(L):7.15m\n宽(B):3.10m\n化粪池池身的长(L3):5.80m\n宽(B3):2.90m'],
+    ['a compartment report', '1000', [], '160.48', compartmentReport],
+  ]) {
+    test(`Calculate shows ${name}, and Return brings the formula back`, async () => {
+      const page = await fresh();
+      await type(page, 'Text3', users);
+      for (const id of clicks) await page.click(`#${id}`);
+      await page.click('#Command1');
+      await noNotice(page);
+      assert.equal(await shown(page, 'Text4'), true);
+      assert.equal(await shown(page, 'Label8'), false);
+      assert.equal(await shown(page, 'Label6'), true);
+      assert.equal(await value(page, 'Label7'), volume);
+      assert.equal(await shown(page, 'Label9'), false);
+      assert.equal(await value(page, 'Text4'), report);
+      await page.click('#Command2');
+      assert.equal(await shown(page, 'Text4'), false);
+      assert.equal(await shown(page, 'Label8'), true);
+      await page.click('#Command2');
+      assert.equal(await shown(page, 'Label8'), true);
+      assert.equal(await value(page, 'Text4'), report);  // kept, hidden
+    });
+  }
+
+  test('a long volume shows whole in its label', async () => {
+    const page = await fresh();
+    await type(page, 'Text3', '1E+12');
+    await page.click('#Command1');
+    assert.equal(await value(page, 'Label7'), '160480000000');
+    const fits = await page.$eval('#Label7', (e) => e.getBoundingClientRect().width <= e.parentElement
+      .querySelector('#Label6').getBoundingClientRect().right);
+    assert.ok(fits);
+  });
+
+  for (const [name, total, quota, users, message, focus] of [
+    ['the silent stop', '', '200', '105', '', 'Command1'],
+    ['no quota', '150', '', '105', '请输入“污水定额”', 'Text1'],
+    ['a quota that is no number', '150', 'abc', '105', '请输入有效的“污水定额”', 'Text1'],
+    ['users that are no number', '150', '200', '12abc', '请输入有效的“实际使用人数”', 'Text3'],
+    ['negative users', '150', '200', '-105', '请输入有效的“实际使用人数”', 'Text3'],
+  ]) {
+    test(`Calculate with ${name} leaves the report alone`, async () => {
+      const page = await fresh();
+      await page.click('#Command1');
+      await page.click('#Command2');
+      await type(page, 'Text2', total);
+      await type(page, 'Text1', quota);
+      await type(page, 'Text3', users);
+      await page.click('#Command1');
+      if (message) assert.equal(await closeNotice(page), message);
+      else await noNotice(page);
+      assert.equal(await focused(page), focus);
+      assert.equal(await shown(page, 'Text4'), false);
+      assert.equal(await value(page, 'Label7'), '16.85');
+      assert.equal(await value(page, 'Text4'), startReport);
+    });
+  }
+});
+
+describe('accessibility and looks', () => {
+  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  const scan = async (page) => {
+    await page.evaluate(axeSource);
+    const result = await page.evaluate(() => window.axe.run(document));
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
+  };
+
+  test('axe finds no violation at start, with the list open, with a report and with a notice', async () => {
+    const page = await fresh();
+    assert.deepEqual(await scan(page), []);
+    await page.click('#Combo1');
+    assert.deepEqual(await scan(page), []);
+    await page.keyboard.press('Escape');
+    await page.click('#Command1');
+    assert.deepEqual(await scan(page), []);
+    await type(page, 'Text1', '');
+    await page.click('#Command1');
+    await page.waitForSelector('dialog#Notice[open]');
+    assert.deepEqual(await scan(page), []);
+  });
+
+  test('screenshots at 100 % and on a 360 px phone', async () => {
+    const folder = process.env.TARNVIK_SCREENSHOTS;
+    if (folder) mkdirSync(folder, { recursive: true });
+    const page = await fresh({ width: 1024, height: 600 });
+    if (folder) await page.screenshot({ path: `${folder}/page-100.png` });
+    await page.click('#Command1');
+    if (folder) await page.screenshot({ path: `${folder}/page-100-report.png` });
+    const phone = await fresh({ width: 360, height: 740 });
+    // Nothing sticks out sideways on the phone.
+    assert.ok(await phone.evaluate(() => document.documentElement.scrollWidth <= 360));
+    if (folder) await phone.screenshot({ path: `${folder}/page-360.png` });
+    await phone.click('#Combo1');
+    if (folder) await phone.screenshot({ path: `${folder}/page-360-list.png` });
+  });
+});
