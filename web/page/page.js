@@ -291,6 +291,33 @@
     });
   }
 
+  // On a narrow screen the right-hand pane (the formula, or the report in its place) moves under
+  // the rest of Frame1, so that the window is one column and keeps a legible size.
+  function layOutOneColumn(form) {
+    const frame = facts.controls.find((control) => !control.container);
+    const inside = facts.controls.filter((control) => control.container === frame.name);
+    const paneLeft = Math.max(...inside.map((control) => control.left));
+    const pane = inside.filter((control) => control.left === paneLeft);
+    const rest = inside.filter((control) => control.left !== paneLeft);
+    const margin = frame.left;
+    const restRight = Math.max(...rest.map((control) => control.left + control.width));
+    const paneTop = Math.max(...rest.map((control) => control.top + control.height)) + margin;
+    const frameWidth = restRight + margin;
+    const frameHeight = paneTop + Math.max(...pane.map((control) => control.height)) + margin;
+    for (const control of pane) {
+      const box = boxes[control.name];
+      box.style.setProperty('--column-left', px(margin));
+      box.style.setProperty('--column-top', px(paneTop));
+      box.style.setProperty('--column-width', px(frameWidth - 2 * margin));
+      box.classList.add('pane');
+    }
+    boxes[frame.name].style.setProperty('--column-width', px(frameWidth));
+    boxes[frame.name].style.setProperty('--column-height', px(frameHeight));
+    form.style.setProperty('--column-width', px(frameWidth + 2 * frame.left));
+    form.style.setProperty('--column-height', px(frameHeight + 2 * frame.top));
+    document.documentElement.style.setProperty('--column-window-width', px(frameWidth + 2 * frame.left));
+  }
+
   function build() {
     const form = document.getElementById('MainForm');
     form.style.setProperty('--width', px(facts.width));
@@ -300,6 +327,7 @@
       const box = buildControl(control, labelled);
       (control.container ? boxes[control.container] : form).append(box);
     }
+    layOutOneColumn(form);
     document.getElementById('NoticeTitle').textContent = facts.noticeTitle;
     document.getElementById('NoticeOk').textContent = facts.noticeButton;
   }
