@@ -185,42 +185,45 @@
     if (ratio < 1) element.style.setProperty('--fit', String(ratio));
   }
 
+  // Shows the model's state, touching only the controls whose state changed since last shown.
+  let shownState = {};
   function render() {
     const state = model.snapshot();
-    document.title = state.title;
-    document.getElementById('Title').textContent = state.title;
+    if (state.title !== shownState.title) {
+      document.title = state.title;
+      document.getElementById('Title').textContent = state.title;
+    }
+    const was = shownState.controls || {};
     for (const control of facts.controls) {
-      const shown = state.controls[control.name];
+      const now = state.controls[control.name];
+      const before = was[control.name] || {};
       const element = elements[control.name];
-      boxes[control.name].hidden = !shown.visible;
+      if (now.visible !== before.visible) boxes[control.name].hidden = !now.visible;
+      if (now.checked !== before.checked) element.checked = now.checked;
+      if (now.text === before.text && control.kind !== 'textBox') continue;
       switch (control.kind) {
         case 'textBox':
         case 'reportBox':
-          if (element.value !== shown.text) element.value = shown.text;
-          break;
-        case 'optionButton':
-        case 'checkBox':
-          element.checked = shown.checked;
+          if (element.value !== now.text) element.value = now.text;
           break;
         case 'label':
-          if (element.textContent !== shown.text) element.textContent = shown.text;
+          element.textContent = now.text;
+          if (control.name === 'Label7') fitWidth(element);
           break;
         case 'dropDown': {
-          const value = element.firstChild;
-          value.textContent = shown.text;
-          const { list } = comboParts();
-          [...list.children].forEach((option, index) =>
+          element.firstChild.textContent = now.text;
+          [...comboParts().list.children].forEach((option, index) =>
             option.setAttribute('aria-selected', String(index === state.buildingClass)));
+          fitWidth(element.firstChild);
           break;
         }
       }
     }
-    const total = elements.Text2;
-    if (state.totalPersonsTooltip) total.title = state.totalPersonsTooltip;
-    else total.removeAttribute('title');
-    fitWidth(elements.Combo1.firstChild);
-    fitWidth(elements.Label7);
-    return state;
+    if (state.totalPersonsTooltip !== shownState.totalPersonsTooltip) {
+      if (state.totalPersonsTooltip) elements.Text2.title = state.totalPersonsTooltip;
+      else elements.Text2.removeAttribute('title');
+    }
+    shownState = state;
   }
 
   function moveFocus(name) {
@@ -274,9 +277,11 @@
       } else if (control.kind === 'checkBox') {
         element.addEventListener('change', () => react(model.checkSet(control.name, element.checked)));
       } else if (control.kind === 'pushButton') {
+        // Timed from the click's input to the new state in the page; the handler's own start rides along.
         element.addEventListener('click', (event) => {
+          const handlerStart = performance.now();
           react(model.pressed(control.name));
-          performance.measure(control.name, { start: event.timeStamp, end: performance.now() });
+          performance.measure(control.name, { start: event.timeStamp, end: performance.now(), detail: { handlerStart } });
         });
       }
     }

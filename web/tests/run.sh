@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the page's browser tests on the built site. $1: the site folder; $2: where the screenshots go.
+# Exits 77 (skipped) when the page is not built, unless TARNVIK_REQUIRE_WEB=1.
+set -euo pipefail
+site=$1
+screenshots=$2
+if [ ! -f "$site/tarnvik.wasm" ]; then
+    echo "The page is not built in $site: cmake --preset web && cmake --build --preset web"
+    [ "${TARNVIK_REQUIRE_WEB:-}" = 1 ] && exit 1
+    exit 77
+fi
+cd "$(dirname "$0")"
+[ -f node_modules/.package-lock.json ] || npm ci --no-audit --no-fund
+TARNVIK_SITE=$site TARNVIK_SCREENSHOTS=$screenshots exec node --test page.test.mjs
