@@ -127,7 +127,7 @@ std::string displayLines(std::string_view text) {
     return lines;
 }
 
-std::string windowTitleFor(int platformFamilyId) {
+std::string windowTitle(int platformFamilyId) {
     const std::size_t spacing =
         platformFamilyId == 1 ? titleSpacing9xFamily : titleSpacingOtherPlatforms;
     return std::string(programName) + std::string(spacing, ' ') + std::string(credit);

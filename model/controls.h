@@ -53,6 +53,6 @@ std::string_view formulaCaption();
 std::string displayLines(std::string_view text);
 
 // The window title by platform family: id 1 gets the wider spacing.
-std::string windowTitleFor(int platformFamilyId);
+std::string windowTitle(int platformFamilyId);
 
 }  // namespace tarnvik

@@ -39,7 +39,7 @@ std::string deriveActualUsers(std::string_view buildingClass, std::string_view t
 
 std::string_view noticeTitle() { return noticeText::title; }
 
-WindowModel::WindowModel(int platformFamilyId) : title_(windowTitleFor(platformFamilyId)) {
+WindowModel::WindowModel(int platformFamilyId) : title_(windowTitle(platformFamilyId)) {
     for (const ControlSpec& control : controls()) {
         std::string text = control.kind == ControlKind::label ? displayLines(control.caption)
                                                               : std::string(control.caption);
@@ -168,7 +168,7 @@ Reaction WindowModel::pressed(std::string_view button) {
     return reaction;
 }
 
-void WindowModel::calculate(Reaction& reaction) {
+DesignInputs WindowModel::designInputs() const {
     DesignInputs inputs;
     inputs.totalPersonsText = at("Text2").text;
     inputs.sewageQuotaText = at("Text1").text;
@@ -181,7 +181,11 @@ void WindowModel::calculate(Reaction& reaction) {
     inputs.soilCover = at("Check1").checked;
     inputs.vehicleLoad = at("Check2").checked;
     inputs.groundwater = at("Check3").checked;
+    return inputs;
+}
 
+void WindowModel::calculate(Reaction& reaction) {
+    const DesignInputs inputs = designInputs();
     const CalculateOutcome outcome = tarnvik::calculate(inputs);
     if (const auto* notice = std::get_if<Notice>(&outcome)) {
         reaction.notice = notice->message;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "design_volume.h"
 
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ public:
     int buildingClass() const { return buildingClass_; }  // -1 before start-up chose one
     const std::string& totalPersonsTooltip() const { return totalPersonsTooltip_; }
     const std::string& focused() const { return focused_; }
+    // What Calculate reads from the window now.
+    DesignInputs designInputs() const;
     // The controls the Tab key stops at now, in order: each option group once, at its selected
     // button.
     std::vector<std::string_view> tabStops() const;
@@ -65,6 +68,7 @@ private:
     void concreteChosen();
     void brickChosen();
     void calculate(Reaction& reaction);
+    const ControlState& at(std::string_view name) const { return state(name); }
     void keepFocusVisible(Reaction& reaction);
 
     std::vector<ControlState> states_;  // in the order of controls()
