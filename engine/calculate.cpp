@@ -21,7 +21,11 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
     const std::string_view atlas = chooseAtlas(inputs.brickStructure);
     return CalculationResult{
         volumeCaption(design), shownNominal,
-        buildReport(design.wholeVolume, design.volume, shownNominal, modelCode, atlas, selection)};
+        buildReport(design.wholeVolume, design.volume, shownNominal, modelCode, atlas, selection),
+        design,
+        selection,
+        modelCode,
+        atlas};
 }
 
 }  // namespace tarnvik
