@@ -152,7 +152,7 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
         html.append("</").append(tag.substr(0, tag.find(' '))).append(">");
     };
     const auto table = [&html](const std::vector<SheetEntry>& list) {
-        html += "<table cellpadding=\"3\">";
+        html += "<table cellpadding=\"1\">";
         for (const SheetEntry& entry : list) {
             html += "<tr><td>";
             escapeHtml(html, entry.caption);
@@ -167,11 +167,11 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
     element("h2", sheetText::inputsHeading);
     table(sheet.inputs);
     element("h2", sheetText::formulaHeading);
-    for (const std::string& formula : sheet.formula) element("p", formula);
+    for (const std::string& formula : sheet.formula) element("div", formula);
     element("h2", sheetText::volumesHeading);
     table(sheet.volumes);
     element("h2", sheetText::resultHeading);
-    for (const std::string& result : sheet.result) element("p", result);
+    for (const std::string& result : sheet.result) element("div", result);
     html += "</body></html>";
     return html;
 }

@@ -1,9 +1,10 @@
 # Debian packages and locales the project needs, and helpers that install the missing ones.
 # Sourced by the other scripts.
 
-build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk)
+build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk fonts-wqy-microhei
+    qt6-translations-l10n)
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
-    dbus at-spi2-core python3-pyatspi)
+    dbus at-spi2-core python3-pyatspi poppler-utils)
 fuzz_packages=(clang libclang-rt-14-dev)
 package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 
