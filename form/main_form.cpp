@@ -2,6 +2,7 @@
 
 #include "platform.h"
 #include "reactions.h"
+#include "sheet_actions.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -105,6 +106,7 @@ QFont fittedFont(QFont font, const QString& text, int availableWidth) {
 MainForm::MainForm(QWidget* parent) : QWidget(parent) {
     buildControls();
     connectReactions();
+    sheetActions = new SheetActions(this, Text4, Label7);
     startUp();
     const QRect screen = this->screen()->availableGeometry();
     move(screen.center() - rect().center());
@@ -274,7 +276,13 @@ DesignInputs MainForm::designInputs() const {
     return inputs;
 }
 
-void MainForm::calculate() { apply(tarnvik::calculate(designInputs())); }
+void MainForm::calculate() {
+    const DesignInputs inputs = designInputs();
+    const CalculateOutcome outcome = tarnvik::calculate(inputs);
+    apply(outcome);
+    if (const auto* result = std::get_if<CalculationResult>(&outcome))
+        sheetActions->calculated(inputs, Combo1->currentText(), *result);
+}
 
 void MainForm::apply(const CalculateOutcome& outcome) {
     if (const auto* notice = std::get_if<Notice>(&outcome)) {
