@@ -30,7 +30,8 @@ constexpr std::size_t totalMaxLength = 10;
 
 std::size_t utf16Length(std::string_view utf8) {
     std::size_t units = 0;
-    for (unsigned char c : utf8) {
+    for (char byte : utf8) {
+        const auto c = static_cast<unsigned char>(byte);
         if ((c & 0xC0) != 0x80) ++units;  // a lead byte
         if (c >= 0xF0) ++units;           // a character beyond the first plane takes two
     }

@@ -35,6 +35,8 @@ if ! diff -u "$scratch.expected" "$scratch.files"; then
 fi
 rm -f "$scratch.expected" "$scratch.files"
 dpkg-deb -f "$deb" Depends | grep -q fonts-noto-cjk || { echo "No CJK font among the dependencies"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n ||
+    { echo "Qt's translations are not among the dependencies"; exit 1; }
 
 lintian_output=$(lintian --allow-root "$deb" 2>&1 || true)
 echo "$lintian_output"
