@@ -94,15 +94,6 @@ std::string jsonStringArray(const std::vector<std::string_view>& items) {
     return json + "]";
 }
 
-std::vector<std::string_view> reportLines(std::string_view report) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = report.find("\r\n", start)) != std::string_view::npos;
-         start = end + 2)
-        lines.push_back(report.substr(start, end - start));
-    lines.push_back(report.substr(start));
-    return lines;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "calculation_sheet.h"
 
 #include "numeric_text.h"
+#include "report.h"
 
 #include <initializer_list>
 
@@ -27,16 +28,6 @@ std::string presence(std::string_view caption, bool present) {
     return concat({present ? sheetText::yes : sheetText::no, caption});
 }
 
-// Each report line on its own; the report joins them with "\r\n".
-std::vector<std::string> reportLines(std::string_view report) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = report.find("\r\n", start)) != std::string_view::npos;
-         start = end + 2)
-        lines.emplace_back(report.substr(start, end - start));
-    lines.emplace_back(report.substr(start));
-    return lines;
-}
 
 void escapeHtml(std::string& html, std::string_view text) {
     for (char c : text) {
@@ -105,7 +96,7 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
         {std::string(t::volume), cubicMetres(result.volumeCaption)},
         {std::string(t::wholeVolume), cubicMetres(numberToText(result.design.wholeVolume))},
     };
-    sheet.result = reportLines(result.report);
+    for (std::string_view line : reportLines(result.report)) sheet.result.emplace_back(line);
     return sheet;
 }
 

@@ -61,6 +61,16 @@ std::string shareText(double volume, double share) { return numberToText(multipl
 
 }  // namespace
 
+std::vector<std::string_view> reportLines(std::string_view report) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = report.find(text::lineBreak, start)) != std::string_view::npos;
+         start = end + text::lineBreak.size())
+        lines.push_back(report.substr(start, end - start));
+    lines.push_back(report.substr(start));
+    return lines;
+}
+
 CompartmentVolumes compartmentVolumes(std::optional<double> volume) {
     // The shares are taken of the volume as its text reads back, so that they agree with line 1.
     const double shown = parseLeadingNumber(numberToText(volume));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnvik {
 
@@ -43,5 +44,8 @@ CompartmentVolumes compartmentVolumes(std::optional<double> volume);
 std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
                         std::string_view shownNominal, std::string_view modelCode,
                         std::string_view atlas, const TankSelection& selection);
+
+// The report's lines, each without its line break.
+std::vector<std::string_view> reportLines(std::string_view report);
 
 }  // namespace tarnvik
