@@ -49,14 +49,23 @@ struct BuildingOption {
 };
 
 const BuildingOption buildingOptions[] = {
-    {"class", "1..4", "建筑类型：1 医院、疗养院、幼儿园，2 住宅、集体宿舍、招待所、旅馆（默认），3 办公楼、教学楼、工业企业生活间，4 公共食堂、影剧院、体育场、其它公共场所", optionName::buildingClass, {}},
+    {"class",
+     "1..4",
+     "建筑类型：1 医院、疗养院、幼儿园，2 住宅、集体宿舍、招待所、旅馆（默认），3 "
+     "办公楼、教学楼、工业企业生活间，4 公共食堂、影剧院、体育场、其它公共场所",
+     optionName::buildingClass,
+     {}},
     {"total", "N", "设计总人数（默认 150；2000 及以上不予计算）", optionName::total, {}},
     {"quota", "L/d", "污水定额（默认 200）", optionName::quota, {}},
     {"users", "N", "实际使用人数（默认由建筑类型和设计总人数导出）", optionName::users, {}},
     {"hours", "12|24|36", "水力停留时间，小时（默认 12）", optionName::hours, {}},
     {"days", "90|180|360", "清掏周期，天（默认 180）", optionName::days, {}},
     {"toilet-only", nullptr, "粪便单排（默认污废合流）", optionName::discharge, "toilet-only"},
-    {"structure", "brick|concrete-high|concrete-low", "结构：砖砌、混凝土高孔位、混凝土低孔位（默认砖砌）", optionName::structure, {}},
+    {"structure",
+     "brick|concrete-high|concrete-low",
+     "结构：砖砌、混凝土高孔位、混凝土低孔位（默认砖砌）",
+     optionName::structure,
+     {}},
     {"no-cover", nullptr, "无覆土", optionName::cover, "no"},
     {"no-vehicle", nullptr, "不过汽车", optionName::vehicle, "no"},
     {"no-groundwater", nullptr, "无地下水", optionName::groundwater, "no"},
@@ -109,7 +118,8 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
     const QString outputPath = parser.value(QStringLiteral("output"));
     QSaveFile output(outputPath);
     if (toFile && !output.open(QIODevice::WriteOnly)) {
-        printLine(stderr, QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
+        printLine(stderr,
+                  QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
         return failed;
     }
     const std::function<void(std::string_view)> write = [&](std::string_view piece) {
@@ -128,7 +138,8 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
     }
     if (counts.headerRefused) return failed;
     if (toFile && !output.commit()) {
-        printLine(stderr, QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
+        printLine(stderr,
+                  QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
         return failed;
     }
     return counts.badRows > 0 || counts.notices > 0 ? failed : done;
@@ -136,14 +147,15 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
 
 int parseAndRun(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "建筑化粪池有效容积计算及标准池选型。不带选项时打开窗口；"
-        "--sheet 计算一栋建筑并输出计算书，--batch 逐行计算 CSV 文件中的建筑。"));
+    parser.setApplicationDescription(
+        QStringLiteral("建筑化粪池有效容积计算及标准池选型。不带选项时打开窗口；"
+                       "--sheet 计算一栋建筑并输出计算书，--batch 逐行计算 CSV 文件中的建筑。"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("sheet"), QStringLiteral("计算一栋建筑，输出计算书")});
-    parser.addOption(valueOption("format", "text|json|csv",
-                                 "输出格式：--sheet 为 text（默认）或 json，--batch 为 csv（默认）或 json"));
+    parser.addOption(
+        valueOption("format", "text|json|csv",
+                    "输出格式：--sheet 为 text（默认）或 json，--batch 为 csv（默认）或 json"));
     parser.addOption(valueOption("pdf", "FILE", "同时把计算书写成 PDF 文件（仅用于 --sheet）"));
     parser.addOption(valueOption("batch", "FILE", "逐行计算 CSV 文件（UTF-8 或 GB18030）中的建筑"));
     parser.addOption(valueOption("output", "FILE", "把 --batch 的结果写入文件（默认标准输出）"));
@@ -151,7 +163,8 @@ int parseAndRun(const QStringList& arguments) {
         if (option.valueName)
             parser.addOption(valueOption(option.name, option.valueName, option.description));
         else
-            parser.addOption({QString::fromLatin1(option.name), QString::fromUtf8(option.description)});
+            parser.addOption(
+                {QString::fromLatin1(option.name), QString::fromUtf8(option.description)});
     }
 
     if (!parser.parse(arguments)) return usage(parser.errorText());
@@ -165,7 +178,8 @@ int parseAndRun(const QStringList& arguments) {
         return done;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usage(QStringLiteral("多余的参数：%1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
+        return usage(QStringLiteral("多余的参数：%1")
+                         .arg(parser.positionalArguments().join(QLatin1Char(' '))));
 
     const bool sheet = parser.isSet(QStringLiteral("sheet"));
     const bool batch = parser.isSet(QStringLiteral("batch"));
@@ -185,7 +199,8 @@ int parseAndRun(const QStringList& arguments) {
                              .arg(QString::fromLatin1(option.name)));
     if (!format.isEmpty() && format != QLatin1String("csv") && format != QLatin1String("json"))
         return usage(QStringLiteral("--batch 的 --format 只能是 csv 或 json：%1").arg(format));
-    return runBatchFile(parser, format == QLatin1String("json") ? BatchFormat::json : BatchFormat::csv);
+    return runBatchFile(parser,
+                        format == QLatin1String("json") ? BatchFormat::json : BatchFormat::csv);
 }
 
 bool asksForPdf(int argc, char* argv[]) {

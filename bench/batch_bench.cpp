@@ -18,7 +18,8 @@ namespace {
 class GeneratedBatch : public std::streambuf {
 public:
     explicit GeneratedBatch(long long rows) : rows_(rows) {
-        line_ = "label,class,total,quota,hours,days,discharge,structure,cover,vehicle,groundwater\n";
+        line_ =
+            "label,class,total,quota,hours,days,discharge,structure,cover,vehicle,groundwater\n";
         setg(line_.data(), line_.data(), line_.data() + line_.size());
     }
 

@@ -102,7 +102,8 @@ private:
     void line(std::string_view raw) {
         const std::optional<std::string> text = decoded(raw);
         if (!text) {
-            if (columns_.empty()) return refuseHeader(lineNumbered(counts_.lines, encodingReason()));
+            if (columns_.empty())
+                return refuseHeader(lineNumbered(counts_.lines, encodingReason()));
             return badRow({}, encodingReason());
         }
         const auto broken = splitCsvLine(*text, fields_);
@@ -142,7 +143,8 @@ private:
         for (const std::string& name : fields_) {
             const std::string_view option = optionForHeader(name);
             if (option.empty())
-                return refuseHeader(lineNumbered(counts_.lines, std::string(reason::unknownColumn) + name));
+                return refuseHeader(
+                    lineNumbered(counts_.lines, std::string(reason::unknownColumn) + name));
             for (std::string_view known : columns_)
                 if (known == option)
                     return refuseHeader(
@@ -161,8 +163,8 @@ private:
         RowOrigin origin{{}, counts_.lines};
         if (fields_.size() != columns_.size()) {
             return badRow(origin, std::string(reason::columnCount) +
-                                      numberToText(static_cast<double>(columns_.size())) + "，实为" +
-                                      numberToText(static_cast<double>(fields_.size())));
+                                      numberToText(static_cast<double>(columns_.size())) +
+                                      "，实为" + numberToText(static_cast<double>(fields_.size())));
         }
         BuildingOptions options;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -172,7 +174,8 @@ private:
                 continue;
             }
             // A blank choice or a blank count of users takes the default, as a missing column does.
-            const bool isText = columns_[i] == optionName::total || columns_[i] == optionName::quota;
+            const bool isText =
+                columns_[i] == optionName::total || columns_[i] == optionName::quota;
             if (!isText && value.find_first_not_of(" \t") == std::string::npos) continue;
             if (const auto error = setBuildingOption(options, columns_[i], value))
                 return badRow(origin, *error);

@@ -9,11 +9,11 @@ namespace tarnvik {
 enum class BatchFormat { csv, json };
 
 struct BatchCounts {
-    long long lines = 0;     // every line read, the header and blank lines included
-    long long computed = 0;  // rows that gave a result
-    long long notices = 0;   // rows the window answers with a notice
-    long long badRows = 0;   // rows that could not be read
-    long long blank = 0;     // lines without any value
+    long long lines = 0;         // every line read, the header and blank lines included
+    long long computed = 0;      // rows that gave a result
+    long long notices = 0;       // rows the window answers with a notice
+    long long badRows = 0;       // rows that could not be read
+    long long blank = 0;         // lines without any value
     bool headerRefused = false;  // nothing was computed; the report says why
 };
 

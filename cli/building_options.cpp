@@ -88,8 +88,8 @@ std::optional<std::string> setBuildingOption(BuildingOptions& options, std::stri
     if (name == n::total || name == n::quota) {
         const std::size_t limit = name == n::total ? totalMaxLength : quotaMaxLength;
         if (utf16Length(value) > limit)
-            return join({name, "：“", value, "”过长，最多", name == n::total ? "10" : "3",
-                         "个字符"});
+            return join(
+                {name, "：“", value, "”过长，最多", name == n::total ? "10" : "3", "个字符"});
         (name == n::total ? options.totalPersonsText : options.sewageQuotaText) = value;
         return std::nullopt;
     }
@@ -112,9 +112,12 @@ std::optional<std::string> setBuildingOption(BuildingOptions& options, std::stri
         return badValue(name, choice, "90、180、360");
     }
     if (name == n::discharge) {
-        if (choice == "combined" || choice == "污废合流") d.combinedDischarge = true;
-        else if (choice == "toilet-only" || choice == "粪便单排") d.combinedDischarge = false;
-        else return badValue(name, choice, "combined、toilet-only");
+        if (choice == "combined" || choice == "污废合流")
+            d.combinedDischarge = true;
+        else if (choice == "toilet-only" || choice == "粪便单排")
+            d.combinedDischarge = false;
+        else
+            return badValue(name, choice, "combined、toilet-only");
         return std::nullopt;
     }
     if (name == n::structure) {
@@ -135,7 +138,9 @@ std::optional<std::string> setBuildingOption(BuildingOptions& options, std::stri
     if (name == n::cover || name == n::vehicle || name == n::groundwater) {
         const auto flag = yesNo(choice);
         if (!flag) return badValue(name, choice, "yes、no");
-        (name == n::cover ? d.soilCover : name == n::vehicle ? d.vehicleLoad : d.groundwater) = *flag;
+        (name == n::cover     ? d.soilCover
+         : name == n::vehicle ? d.vehicleLoad
+                              : d.groundwater) = *flag;
         return std::nullopt;
     }
     return join({"未知的选项：", name});
@@ -151,10 +156,9 @@ BuildingOutcome evaluateBuilding(const BuildingOptions& options) {
     }
     inputs.totalPersonsText = options.totalPersonsText;
     inputs.sewageQuotaText = options.sewageQuotaText;
-    inputs.actualUsersText =
-        options.actualUsersText
-            ? *options.actualUsersText
-            : deriveActualUsers(options.buildingClassIndex, options.totalPersonsText);
+    inputs.actualUsersText = options.actualUsersText ? *options.actualUsersText
+                                                     : deriveActualUsers(options.buildingClassIndex,
+                                                                         options.totalPersonsText);
     const CalculateOutcome outcome = calculate(inputs);
     if (const auto* notice = std::get_if<Notice>(&outcome))
         evaluated.outcome = BuildingNotice{

@@ -15,12 +15,28 @@ bool exceedsCatalogue(const CalculationResult& result) {
 
 // The batch CSV's columns, in order.
 enum Column {
-    row, label, volume, tank, nominal, modelCode, atlas, slabLength, slabWidth, bodyLength,
-    bodyWidth, firstOfTwo, firstOfThree, otherOfThree, notice, field, error, columnCount
+    row,
+    label,
+    volume,
+    tank,
+    nominal,
+    modelCode,
+    atlas,
+    slabLength,
+    slabWidth,
+    bodyLength,
+    bodyWidth,
+    firstOfTwo,
+    firstOfThree,
+    otherOfThree,
+    notice,
+    field,
+    error,
+    columnCount
 };
 constexpr std::array<std::string_view, columnCount> columnNames{
-    "row",  "label", "volume", "tank",       "nominal",      "modelCode",    "atlas",  "L",     "B",
-    "L3",   "B3",    "firstOfTwo", "firstOfThree", "otherOfThree", "notice", "field", "error"};
+    "row", "label", "volume",     "tank",         "nominal",      "modelCode", "atlas", "L",    "B",
+    "L3",  "B3",    "firstOfTwo", "firstOfThree", "otherOfThree", "notice",    "field", "error"};
 
 using CsvRow = std::array<std::string, columnCount>;
 
@@ -93,7 +109,6 @@ std::string jsonStringArray(const std::vector<std::string_view>& items) {
     }
     return json + "]";
 }
-
 
 }  // namespace
 

@@ -12,8 +12,10 @@ bool isValidUtf8(std::string_view text) {
         const unsigned char lead = byte(i);
         std::size_t length;
         unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead < 0x80) length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
         else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
             if (lead == 0xE0) low = 0xA0;   // no overlong forms
@@ -22,7 +24,8 @@ bool isValidUtf8(std::string_view text) {
             length = 4;
             if (lead == 0xF0) low = 0x90;
             if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-        } else return false;
+        } else
+            return false;
         if (text.size() - i < length) return false;
         for (std::size_t k = 1; k < length; ++k) {
             const unsigned char c = byte(i + k);

@@ -20,7 +20,8 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
     const std::string modelCode = makeModelCode(inputs.brickStructure, selection, codes);
     const std::string_view atlas = chooseAtlas(inputs.brickStructure);
     return CalculationResult{
-        volumeCaption(design), shownNominal,
+        volumeCaption(design),
+        shownNominal,
         buildReport(design.wholeVolume, design.volume, shownNominal, modelCode, atlas, selection),
         design,
         selection,

@@ -17,7 +17,9 @@ std::string concat(std::initializer_list<std::string_view> pieces) {
 // A number of the inputs as the calculation read it.
 std::string strictText(std::string_view text) { return numberToText(parseStrictNumber(text)); }
 
-std::string cubicMetres(std::string_view number) { return concat({number, sheetText::cubicMetres}); }
+std::string cubicMetres(std::string_view number) {
+    return concat({number, sheetText::cubicMetres});
+}
 
 std::string_view structureText(const DesignInputs& inputs) {
     if (inputs.brickStructure) return sheetText::brick;
@@ -28,15 +30,23 @@ std::string presence(std::string_view caption, bool present) {
     return concat({present ? sheetText::yes : sheetText::no, caption});
 }
 
-
 void escapeHtml(std::string& html, std::string_view text) {
     for (char c : text) {
         switch (c) {
-            case '&': html += "&amp;"; break;
-            case '<': html += "&lt;"; break;
-            case '>': html += "&gt;"; break;
-            case '"': html += "&quot;"; break;
-            default: html += c;
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            case '"':
+                html += "&quot;";
+                break;
+            default:
+                html += c;
         }
     }
 }
@@ -66,8 +76,9 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
         {std::string(t::totalPersons),
          concat({numberToText(parseLeadingNumber(inputs.totalPersonsText)), t::persons})},
         {std::string(t::actualUsers), concat({users, t::persons})},
-        {std::string(t::sewageQuota),
-         inputs.combinedDischarge ? quotaValue : concat({t::toiletOnly, t::termSeparator, quotaValue})},
+        {std::string(t::sewageQuota), inputs.combinedDischarge
+                                          ? quotaValue
+                                          : concat({t::toiletOnly, t::termSeparator, quotaValue})},
         {std::string(t::sludgePerPerson), concat({sludge, t::quotaUnit})},
         {std::string(t::retentionTime), concat({hours, t::hours})},
         {std::string(t::cleaningCycle), concat({days, t::days})},
@@ -101,8 +112,9 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
 }
 
 std::string volumeTermsText(const CalculationResult& result) {
-    return concat({sheetText::sewageTerm, " = ", cubicMetres(numberToText(result.design.sewageTerm)),
-                   sheetText::termSeparator, sheetText::sludgeTerm, " = ",
+    return concat({sheetText::sewageTerm, " = ",
+                   cubicMetres(numberToText(result.design.sewageTerm)), sheetText::termSeparator,
+                   sheetText::sludgeTerm, " = ",
                    cubicMetres(numberToText(result.design.sludgeTerm))});
 }
 

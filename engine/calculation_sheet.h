@@ -20,9 +20,9 @@ struct CalculationSheet {
     std::string title;
     std::string date;
     std::vector<SheetEntry> inputs;
-    std::vector<std::string> formula;           // the formula, then with the numbers put in
-    std::vector<SheetEntry> volumes;            // Vw, Vn, V and the whole volume
-    std::vector<std::string> result;            // the report's lines
+    std::vector<std::string> formula;  // the formula, then with the numbers put in
+    std::vector<SheetEntry> volumes;   // Vw, Vn, V and the whole volume
+    std::vector<std::string> result;   // the report's lines
 };
 
 namespace sheetText {

@@ -31,10 +31,10 @@ inline constexpr std::int32_t largestCatalogueVolume = TankCatalogue.back().maxW
 
 // The compartment report's volumes, in cubic metres, as its lines write them.
 struct CompartmentVolumes {
-    std::string computed;       // the volume as its text reads back
-    std::string firstOfTwo;     // 75％ of it
-    std::string firstOfThree;   // 60％
-    std::string otherOfThree;   // 20％, the second and the third each
+    std::string computed;      // the volume as its text reads back
+    std::string firstOfTwo;    // 75％ of it
+    std::string firstOfThree;  // 60％
+    std::string otherOfThree;  // 20％, the second and the third each
 };
 
 CompartmentVolumes compartmentVolumes(std::optional<double> volume);

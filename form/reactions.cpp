@@ -53,7 +53,8 @@ QString deriveActualUsers(const QString& buildingClass, const QString& totalPers
     const int index = static_cast<int>(buildingClasses().indexOf(buildingClass));
     // The first class copies the text itself, so that no conversion can touch it.
     if (index == 0) return totalPersonsText;
-    return QString::fromStdString(tarnvik::deriveActualUsers(index, totalPersonsText.toStdString()));
+    return QString::fromStdString(
+        tarnvik::deriveActualUsers(index, totalPersonsText.toStdString()));
 }
 
 QString windowTitleFor(int platformFamilyId) {

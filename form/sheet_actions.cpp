@@ -39,11 +39,13 @@ SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, QLabel* volu
         window_->addAction(action);
         return action;
     };
-    copyAction_ = makeAction("copySheet", QStringLiteral("复制计算书"), {}, &SheetActions::copySheet);
-    pdfAction_ = makeAction("exportPdf", QStringLiteral("导出PDF…"),
-                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &SheetActions::exportPdf);
-    printAction_ = makeAction("printSheet", QStringLiteral("打印…"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                              &SheetActions::printSheet);
+    copyAction_ =
+        makeAction("copySheet", QStringLiteral("复制计算书"), {}, &SheetActions::copySheet);
+    pdfAction_ =
+        makeAction("exportPdf", QStringLiteral("导出PDF…"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &SheetActions::exportPdf);
+    printAction_ = makeAction("printSheet", QStringLiteral("打印…"),
+                              QKeySequence(Qt::CTRL | Qt::Key_P), &SheetActions::printSheet);
     report_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(report_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         QMenu* menu = buildContextMenu();

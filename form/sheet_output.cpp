@@ -51,8 +51,7 @@ QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
                           QCoreApplication::applicationVersion());
         paintSheet(sheet, writer);
     }
-    if (!file.commit())
-        return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    if (!file.commit()) return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
     return {};
 }
 
@@ -63,8 +62,6 @@ void installChineseQtTranslations(QCoreApplication& application) {
         QCoreApplication::installTranslator(translator);
 }
 
-std::string todayText() {
-    return QDate::currentDate().toString(Qt::ISODate).toStdString();
-}
+std::string todayText() { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
 
 }  // namespace tarnvik

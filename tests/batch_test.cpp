@@ -44,10 +44,12 @@ TEST(Batch, ComputesEachRowWithDefaultsForMissingColumns) {
 
 // The same file saved by a spreadsheet as UTF-8 with a byte order mark and as GB18030.
 TEST(Batch, ReadsUtf8WithByteOrderMarkAndGb18030Alike) {
-    const std::string utf8 = "名称,建筑类型,设计总人数,结构\r\n一号楼,医院、疗养院、幼儿园,100,砖砌\r\n";
+    const std::string utf8 =
+        "名称,建筑类型,设计总人数,结构\r\n一号楼,医院、疗养院、幼儿园,100,砖砌\r\n";
     // "名称,建筑类型,设计总人数,结构" and "一号楼,医院、疗养院、幼儿园,100,砖砌" in GB18030.
     const std::string gb18030 =
-        "\xC3\xFB\xB3\xC6,\xBD\xA8\xD6\xFE\xC0\xE0\xD0\xCD,\xC9\xE8\xBC\xC6\xD7\xDC\xC8\xCB\xCA\xFD,"
+        "\xC3\xFB\xB3\xC6,\xBD\xA8\xD6\xFE\xC0\xE0\xD0\xCD,"
+        "\xC9\xE8\xBC\xC6\xD7\xDC\xC8\xCB\xCA\xFD,"
         "\xBD\xE1\xB9\xB9\r\n"
         "\xD2\xBB\xBA\xC5\xC2\xA5,\xD2\xBD\xD4\xBA\xA1\xA2\xC1\xC6\xD1\xF8\xD4\xBA\xA1\xA2\xD3\xD7"
         "\xB6\xF9\xD4\xB0,100,\xD7\xA9\xC6\xF6\r\n";
@@ -77,9 +79,11 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
               "第4行：引号字段未闭合\n"
               "第5行：列数与列名行不符：应为3，实为4\n"
               "第7行：请输入“污水定额”\n");
-    EXPECT_NE(run.output.find("3,unknown class,,,,,,,,,,,,,,,class：无效的值“9”，可选：1、2、3、4\r\n"),
+    EXPECT_NE(
+        run.output.find("3,unknown class,,,,,,,,,,,,,,,class：无效的值“9”，可选：1、2、3、4\r\n"),
+        std::string::npos);
+    EXPECT_NE(run.output.find("7,notice,,,,,,,,,,,,,请输入“污水定额”,Text1,\r\n"),
               std::string::npos);
-    EXPECT_NE(run.output.find("7,notice,,,,,,,,,,,,,请输入“污水定额”,Text1,\r\n"), std::string::npos);
     EXPECT_NE(run.output.find("8,\"quoted, \"\"label\"\"\",16.85,"), std::string::npos);
 }
 
@@ -170,13 +174,11 @@ TEST_P(EvaluateBuilding, DerivesTheUsersAsTheWindowDoes) {
     EXPECT_EQ(result->volumeCaption, c.outcomeVolume);
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, EvaluateBuilding,
-                         testing::Values(UsersCase{"1", "150", "24.072"},
-                                         UsersCase{"2", "150", "16.85"},
-                                         UsersCase{"4", "150", "2.407"},
-                                         UsersCase{"2", "1999.99", "224.671"},
-                                         UsersCase{"2", "2000", ""},
-                                         UsersCase{"1", "2000abc", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Classes, EvaluateBuilding,
+    testing::Values(UsersCase{"1", "150", "24.072"}, UsersCase{"2", "150", "16.85"},
+                    UsersCase{"4", "150", "2.407"}, UsersCase{"2", "1999.99", "224.671"},
+                    UsersCase{"2", "2000", ""}, UsersCase{"1", "2000abc", ""}));
 
 }  // namespace
 }  // namespace tarnvik

@@ -1,5 +1,5 @@
-#include "form_fixture.h"
 #include "sheet_actions.h"
+#include "form_fixture.h"
 #include "sheet_output.h"
 
 #include <QAction>
@@ -23,7 +23,9 @@ private:
     NoticeWatchdog watchdog;
 
     tarnvik::SheetActions* sheet() { return ui->form().findChild<tarnvik::SheetActions*>(); }
-    QAction* action(const char* name) { return ui->form().findChild<QAction*>(QLatin1String(name)); }
+    QAction* action(const char* name) {
+        return ui->form().findChild<QAction*>(QLatin1String(name));
+    }
     QStringList menuEntries() {
         std::unique_ptr<QMenu> menu(sheet()->buildContextMenu());
         QStringList entries;
@@ -107,7 +109,8 @@ private slots:
         ui->click("Command1");
         bool previewed = false;
         QTimer::singleShot(100, [&previewed] {
-            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            if (auto* dialog =
+                    qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
                 previewed = true;
                 dialog->reject();
             }
@@ -130,7 +133,8 @@ private slots:
         QVERIFY(!sheet()->exportPdfTo(bad));
         const auto seen = watchdog.take();
         QCOMPARE(seen.size(), 1);
-        QVERIFY2(seen[0].message.startsWith("无法写入文件“" + bad + "”"), qPrintable(seen[0].message));
+        QVERIFY2(seen[0].message.startsWith("无法写入文件“" + bad + "”"),
+                 qPrintable(seen[0].message));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"sheet.pdf"});
     }
 };
