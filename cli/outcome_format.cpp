@@ -66,7 +66,12 @@ std::string csvLine(const CsvRow& fields) {
 CsvRow originRow(const RowOrigin& origin) {
     CsvRow fields;
     fields[row] = numberToText(static_cast<double>(origin.line));
-    fields[label] = origin.label;
+    // A spreadsheet would run a label that starts like a formula; a leading apostrophe keeps it
+    // text.
+    const bool formulaLike =
+        !origin.label.empty() &&
+        std::string_view("=+-@\t\r").find(origin.label[0]) != std::string_view::npos;
+    fields[label] = formulaLike ? "'" + origin.label : origin.label;
     return fields;
 }
 

@@ -87,6 +87,16 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
     EXPECT_NE(run.output.find("8,\"quoted, \"\"label\"\"\",16.85,"), std::string::npos);
 }
 
+// The file comes from someone else: a label that a spreadsheet would run as a formula stays text.
+TEST(Batch, KeepsFormulaLikeLabelsAsText) {
+    const auto run = runOn("label\n=HYPERLINK(\"x\")\n@SUM(A1)\n-1\n");
+    EXPECT_NE(run.output.find("\r\n2,\"'=HYPERLINK(\"\"x\"\")\",16.85,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n3,'@SUM(A1),16.85,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n4,'-1,16.85,"), std::string::npos);
+    EXPECT_NE(runOn("label\n=1\n", BatchFormat::json).output.find("\"label\":\"=1\""),
+              std::string::npos);
+}
+
 TEST(Batch, RefusesAnUnknownOrRepeatedColumnBeforeWritingAnything) {
     for (const char* header : {"label,qouta\n", "total,设计总人数\n", "\"label\n", ""}) {
         const auto run = runOn(std::string(header) + "1,2\n");
