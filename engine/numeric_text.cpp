@@ -1,10 +1,12 @@
 #include "numeric_text.h"
 
+#include <fast_float/fast_float.h>
+#define FMT_HEADER_ONLY
+#include <fmt/compile.h>
+
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 
 namespace tarnvik {
 namespace {
@@ -16,43 +18,40 @@ bool isExponentMarker(char c) { return c == 'e' || c == 'E'; }
 // Exponents are kept far beyond any real's range but small enough never to overflow.
 constexpr long long exponentCap = 1'000'000'000;
 
-// A decimal number as read from a text: sign, digits with at most one point, and an exponent.
-struct DecimalNumber {
-    bool negative = false;
-    std::string mantissa;  // digits and at most one '.'
-    long long exponent = 0;
-    int digitCount = 0;
-
-    void addExponentDigit(char c) {
-        if (exponent < exponentCap) exponent = exponent * 10 + (c - '0');
-    }
-};
-
-// The decimal exponent of the leading nonzero digit, or nothing when every digit is zero.
-std::optional<long long> leadingDigitExponent(const DecimalNumber& number) {
-    const auto point = number.mantissa.find('.');
-    // The power of ten of the first digit; each further digit stands one place lower.
-    long long position =
-        static_cast<long long>(point == std::string::npos ? number.mantissa.size() : point) - 1;
-    for (char c : number.mantissa) {
-        if (c == '.') continue;
-        if (c != '0') return position + number.exponent;
-        --position;
-    }
-    return std::nullopt;
-}
-
 // The largest real written with 15 significant digits is "1.79769313486232E+308", just beyond the
 // largest real itself; a number up to that text still reads as the largest real, so that every text
 // numberToText writes reads back.
 constexpr std::string_view largestRealDigits = "179769313486232";
 constexpr long long largestRealExponent = 308;
 
-bool writesAsLargestReal(const DecimalNumber& number, long long leadingExponent) {
-    if (leadingExponent != largestRealExponent) return false;
+// `number` is digits with at most one point, then an optional exponent ("12.5e-3"), no sign, no
+// blank, at least one nonzero digit, and its value is beyond the largest real.
+bool writesAsLargestReal(std::string_view number) {
+    const std::size_t marker = number.find_first_of("eE");
+    long long exponent = 0;
+    if (marker != std::string_view::npos) {
+        const bool negative = number[marker + 1] == '-';
+        for (std::size_t i = marker + 1; i < number.size(); ++i)
+            if (isDigit(number[i]) && exponent < exponentCap)
+                exponent = exponent * 10 + (number[i] - '0');
+        if (negative) exponent = -exponent;
+        number = number.substr(0, marker);
+    }
+    const std::size_t point = number.find('.');
+    // The power of ten of the first digit; each further digit stands one place lower.
+    long long leadingExponent =
+        static_cast<long long>(point == std::string_view::npos ? number.size() : point) - 1 +
+        exponent;
     std::string digits;
-    for (char c : number.mantissa)
-        if (c != '.' && (c != '0' || !digits.empty())) digits += c;
+    for (char c : number) {
+        if (c == '.') continue;
+        if (c == '0' && digits.empty()) {
+            --leadingExponent;
+            continue;
+        }
+        digits += c;
+    }
+    if (leadingExponent != largestRealExponent) return false;
     while (!digits.empty() && digits.back() == '0') digits.pop_back();
     return digits <= largestRealDigits;  // without trailing zeros, text order is numeric order
 }
@@ -64,48 +63,33 @@ struct RealReading {
     Range range;
 };
 
-RealReading toReal(const DecimalNumber& number) {
-    const double signedZero = number.negative ? -0.0 : 0.0;
-    const auto leading = leadingDigitExponent(number);
-    if (!leading) return {signedZero, Range::fits};
-
-    std::string text = number.mantissa;
-    if (number.exponent != 0) {
-        std::array<char, 24> exponentDigits{};
-        const auto written = std::to_chars(
-            exponentDigits.data(), exponentDigits.data() + exponentDigits.size(), number.exponent);
-        text += 'e';
-        text.append(exponentDigits.data(), written.ptr);
-    }
-
+// `number` as in writesAsLargestReal, but any digits. The reader reports no range error: a number
+// beyond the largest real comes back as infinity, one too small for a real as zero.
+RealReading toReal(bool negative, std::string_view number) {
     double magnitude = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude,
-                                        std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of range means too large when the leading digit stands left of the point, else too
-        // small.
-        if (*leading >= 0) {
-            const double largest = std::numeric_limits<double>::max();
-            return {number.negative ? -largest : largest,
-                    writesAsLargestReal(number, *leading) ? Range::fits : Range::tooLarge};
-        }
-        return {signedZero, Range::fits};
+    fast_float::from_chars(number.data(), number.data() + number.size(), magnitude);
+    if (std::isinf(magnitude)) {
+        const double largest = std::numeric_limits<double>::max();
+        return {negative ? -largest : largest,
+                writesAsLargestReal(number) ? Range::fits : Range::tooLarge};
     }
-    return {number.negative ? -magnitude : magnitude, Range::fits};
+    return {negative ? -magnitude : magnitude, Range::fits};
 }
 
 enum class BlanksInside { skipped, refused };
 
+// Where a decimal number stands at the start of a text: a sign, digits with at most one point, and
+// an exponent. An exponent marker that no digit follows is not part of the number ("12e" reads as
+// 12, ending at e).
 struct DecimalReading {
-    DecimalNumber number;
-    std::size_t end;  // just after the last character that belongs to the number
+    bool negative = false;
+    bool hasDigit = false;
+    std::size_t start = 0;  // the first digit or point, after the sign
+    std::size_t end = 0;    // just after the last character that belongs to the number
 };
 
-// Reads a sign, digits with at most one point, and an exponent, from the start of the text. An
-// exponent marker that no digit follows is not part of the number ("12e" reads as 12, ending at e).
 DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     DecimalReading reading{};
-    DecimalNumber& number = reading.number;
     std::size_t i = 0;
     const auto skipBlanks = [&] {
         while (blanks == BlanksInside::skipped && i < text.size() && isBlank(text[i])) ++i;
@@ -117,32 +101,39 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     };
 
     skipBlanks();
-    number.negative = readSign();
+    reading.negative = readSign();
+    skipBlanks();
+    reading.start = i;
     bool seenPoint = false;
-    for (skipBlanks(); i < text.size(); ++i, skipBlanks()) {
+    for (; i < text.size(); skipBlanks()) {
         if (isDigit(text[i])) {
-            number.mantissa += text[i];
-            ++number.digitCount;
+            reading.hasDigit = true;
         } else if (text[i] == '.' && !seenPoint) {
-            number.mantissa += '.';
             seenPoint = true;
         } else {
             break;
         }
+        reading.end = ++i;
     }
-    reading.end = i;
-    if (number.digitCount == 0 || i == text.size() || !isExponentMarker(text[i])) return reading;
+    if (!reading.hasDigit || i == text.size() || !isExponentMarker(text[i])) return reading;
 
     ++i;
     skipBlanks();
-    const bool negativeExponent = readSign();
+    readSign();
     skipBlanks();
-    const std::size_t firstExponentDigit = i;
-    for (; i < text.size() && isDigit(text[i]); ++i, skipBlanks()) number.addExponentDigit(text[i]);
-    if (i == firstExponentDigit) return reading;
-    if (negativeExponent) number.exponent = -number.exponent;
-    reading.end = i;
+    for (; i < text.size() && isDigit(text[i]); skipBlanks()) reading.end = ++i;
     return reading;
+}
+
+// The number's characters without its sign and without the blanks inside it, as the reader takes
+// them. Only a number with blanks inside is copied, into `storage`.
+std::string_view numberCharacters(std::string_view text, const DecimalReading& reading,
+                                  std::string& storage) {
+    const std::string_view number = text.substr(reading.start, reading.end - reading.start);
+    if (number.find_first_of(" \t\n") == std::string_view::npos) return number;
+    for (char c : number)
+        if (!isBlank(c)) storage += c;
+    return storage;
 }
 
 // The value rounded to a whole real, an exact half going to the even neighbour.
@@ -163,8 +154,9 @@ std::optional<double> finiteOrNothing(double value) {
 
 double parseLeadingNumber(std::string_view text) {
     const DecimalReading reading = readDecimal(text, BlanksInside::skipped);
-    if (reading.number.digitCount == 0) return 0.0;
-    return toReal(reading.number).value;
+    if (!reading.hasDigit) return 0.0;
+    std::string storage;
+    return toReal(reading.negative, numberCharacters(text, reading, storage)).value;
 }
 
 std::optional<double> parseStrictNumber(std::string_view text) {
@@ -172,8 +164,9 @@ std::optional<double> parseStrictNumber(std::string_view text) {
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
 
     const DecimalReading reading = readDecimal(text, BlanksInside::refused);
-    if (reading.number.digitCount == 0 || reading.end != text.size()) return std::nullopt;
-    const RealReading real = toReal(reading.number);
+    if (!reading.hasDigit || reading.end != text.size()) return std::nullopt;
+    const RealReading real =
+        toReal(reading.negative, text.substr(reading.start, reading.end - reading.start));
     if (real.range == Range::tooLarge) return std::nullopt;
     return real.value;
 }
@@ -184,10 +177,9 @@ std::string numberToText(std::optional<double> value) {
 
     // "d.dddddddddddddde+XX": the exact binary value rounded to 15 significant digits.
     std::array<char, 32> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                       std::fabs(*value), std::chars_format::scientific, 14);
+    const char* written = fmt::format_to(buffer.data(), FMT_COMPILE("{:.14e}"), std::fabs(*value));
     const std::string_view scientific(buffer.data(),
-                                      static_cast<std::size_t>(written.ptr - buffer.data()));
+                                      static_cast<std::size_t>(written - buffer.data()));
     const std::size_t marker = scientific.find('e');
 
     std::string digits;
@@ -199,7 +191,7 @@ std::string numberToText(std::optional<double> value) {
     const bool negativeExponent = exponentText.front() == '-';
     exponentText.remove_prefix(1);
     int exponent = 0;
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    for (char c : exponentText) exponent = exponent * 10 + (c - '0');
     if (negativeExponent) exponent = -exponent;
 
     std::string text = *value < 0 ? "-" : "";
@@ -228,7 +220,7 @@ std::string numberToText(std::optional<double> value) {
         text.append(digits, 1);
     }
     text += negativeExponent ? "E-" : "E+";
-    text += exponentText;  // to_chars writes at least two exponent digits
+    text += exponentText;  // at least two exponent digits
     return text;
 }
 

@@ -1,7 +1,7 @@
 # Debian packages and locales the project needs, and helpers that install the missing ones.
 # Sourced by the other scripts.
 
-build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk)
+build_packages=(cmake ninja-build g++ libfast-float-dev libfmt-dev qt6-base-dev libgl-dev fonts-noto-cjk)
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
     dbus at-spi2-core python3-pyatspi)
 fuzz_packages=(clang libclang-rt-14-dev)
