@@ -4,6 +4,7 @@
 #define FMT_HEADER_ONLY
 #include <fmt/compile.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -84,56 +85,74 @@ enum class BlanksInside { skipped, refused };
 struct DecimalReading {
     bool negative = false;
     bool hasDigit = false;
-    std::size_t start = 0;  // the first digit or point, after the sign
-    std::size_t end = 0;    // just after the last character that belongs to the number
+    std::size_t start = 0;           // the first digit or point, after the sign
+    std::size_t end = 0;             // just after the last character that belongs to the number
+    std::size_t characterCount = 0;  // of the number between start and end, blanks not counted
+
+    bool hasBlanksInside() const { return characterCount != end - start; }
 };
 
 DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
-    DecimalReading reading{};
+    const std::size_t size = text.size();
     std::size_t i = 0;
     const auto skipBlanks = [&] {
-        while (blanks == BlanksInside::skipped && i < text.size() && isBlank(text[i])) ++i;
+        while (blanks == BlanksInside::skipped && i < size && isBlank(text[i])) ++i;
     };
-    const auto readSign = [&] {
-        const bool negative = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        return negative;
+    const auto skipDigits = [&] {
+        const std::size_t first = i;
+        while (i < size && isDigit(text[i])) ++i;
+        return i - first;
     };
 
+    DecimalReading reading{};
     skipBlanks();
-    reading.negative = readSign();
+    reading.negative = i < size && text[i] == '-';
+    if (i < size && (text[i] == '+' || text[i] == '-')) ++i;
     skipBlanks();
     reading.start = i;
+    std::size_t end = i;
+    std::size_t characterCount = 0;
     bool seenPoint = false;
-    for (; i < text.size(); skipBlanks()) {
-        if (isDigit(text[i])) {
+    for (;;) {
+        if (const std::size_t digits = skipDigits(); digits > 0) {
             reading.hasDigit = true;
-        } else if (text[i] == '.' && !seenPoint) {
-            seenPoint = true;
-        } else {
-            break;
+            characterCount += digits;
+            end = i;
         }
-        reading.end = ++i;
+        if (i < size && text[i] == '.' && !seenPoint) {
+            seenPoint = true;
+            ++characterCount;
+            end = ++i;
+            continue;
+        }
+        if (i == size || !isBlank(text[i])) break;
+        skipBlanks();
+        if (i == size || !(isDigit(text[i]) || (text[i] == '.' && !seenPoint))) break;
     }
-    if (!reading.hasDigit || i == text.size() || !isExponentMarker(text[i])) return reading;
+    reading.end = end;
+    reading.characterCount = characterCount;
+    if (!reading.hasDigit || i == size || !isExponentMarker(text[i])) return reading;
 
+    std::size_t markerAndSign = 1;
     ++i;
     skipBlanks();
-    readSign();
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+        ++markerAndSign;
+    }
     skipBlanks();
-    for (; i < text.size() && isDigit(text[i]); skipBlanks()) reading.end = ++i;
+    if (i == size || !isDigit(text[i])) return reading;
+    characterCount += markerAndSign;
+    for (;;) {
+        characterCount += skipDigits();
+        end = i;
+        if (i == size || !isBlank(text[i])) break;
+        skipBlanks();
+        if (i == size || !isDigit(text[i])) break;
+    }
+    reading.end = end;
+    reading.characterCount = characterCount;
     return reading;
-}
-
-// The number's characters without its sign and without the blanks inside it, as the reader takes
-// them. Only a number with blanks inside is copied, into `storage`.
-std::string_view numberCharacters(std::string_view text, const DecimalReading& reading,
-                                  std::string& storage) {
-    const std::string_view number = text.substr(reading.start, reading.end - reading.start);
-    if (number.find_first_of(" \t\n") == std::string_view::npos) return number;
-    for (char c : number)
-        if (!isBlank(c)) storage += c;
-    return storage;
 }
 
 // The value rounded to a whole real, an exact half going to the even neighbour.
@@ -155,8 +174,12 @@ std::optional<double> finiteOrNothing(double value) {
 double parseLeadingNumber(std::string_view text) {
     const DecimalReading reading = readDecimal(text, BlanksInside::skipped);
     if (!reading.hasDigit) return 0.0;
-    std::string storage;
-    return toReal(reading.negative, numberCharacters(text, reading, storage)).value;
+    const std::string_view number = text.substr(reading.start, reading.end - reading.start);
+    if (!reading.hasBlanksInside()) return toReal(reading.negative, number).value;
+    std::string withoutBlanks;
+    for (char c : number)
+        if (!isBlank(c)) withoutBlanks += c;
+    return toReal(reading.negative, withoutBlanks).value;
 }
 
 std::optional<double> parseStrictNumber(std::string_view text) {
@@ -176,52 +199,57 @@ std::string numberToText(std::optional<double> value) {
     if (*value == 0.0) return "0";
 
     // "d.dddddddddddddde+XX": the exact binary value rounded to 15 significant digits.
-    std::array<char, 32> buffer{};
-    const char* written = fmt::format_to(buffer.data(), FMT_COMPILE("{:.14e}"), std::fabs(*value));
-    const std::string_view scientific(buffer.data(),
-                                      static_cast<std::size_t>(written - buffer.data()));
-    const std::size_t marker = scientific.find('e');
+    constexpr std::size_t significantDigits = 15;
+    constexpr std::size_t marker = significantDigits + 1;
+    std::array<char, 32> scientific{};
+    const char* const scientificEnd =
+        fmt::format_to(scientific.data(), FMT_COMPILE("{:.14e}"), std::fabs(*value));
 
-    std::string digits;
-    digits += scientific[0];
-    digits.append(scientific.substr(2, marker - 2));
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::array<char, significantDigits> digits{};
+    digits[0] = scientific[0];
+    std::copy(&scientific[2], &scientific[marker], &digits[1]);
+    std::size_t digitCount = significantDigits;
+    while (digitCount > 1 && digits[digitCount - 1] == '0') --digitCount;
 
-    std::string_view exponentText = scientific.substr(marker + 1);
-    const bool negativeExponent = exponentText.front() == '-';
-    exponentText.remove_prefix(1);
+    const bool negativeExponent = scientific[marker + 1] == '-';
+    const char* const exponentDigits = &scientific[marker + 2];  // at least two
     int exponent = 0;
-    for (char c : exponentText) exponent = exponent * 10 + (c - '0');
+    for (const char* c = exponentDigits; c != scientificEnd; ++c)
+        exponent = exponent * 10 + (*c - '0');
     if (negativeExponent) exponent = -exponent;
 
-    std::string text = *value < 0 ? "-" : "";
+    // The longest text is "-0.000" and 15 digits, or a sign, 15 digits, a point and "E-324".
+    std::array<char, 32> text{};
+    char* out = text.data();
+    const auto put = [&](const char* first, std::size_t count) {
+        out = std::copy_n(first, count, out);
+    };
+    if (*value < 0) *out++ = '-';
     if (exponent >= -4 && exponent <= 14) {
         if (exponent < 0) {
-            text += "0.";
-            text.append(static_cast<std::size_t>(-exponent - 1), '0');
-            text += digits;
+            put("0.000", static_cast<std::size_t>(1 - exponent));
+            put(digits.data(), digitCount);
         } else {
             const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
-            if (digits.size() <= wholeDigits) {
-                text += digits;
-                text.append(wholeDigits - digits.size(), '0');
+            if (digitCount <= wholeDigits) {
+                put(digits.data(), digitCount);
+                out = std::fill_n(out, wholeDigits - digitCount, '0');
             } else {
-                text.append(digits, 0, wholeDigits);
-                text += '.';
-                text.append(digits, wholeDigits);
+                put(digits.data(), wholeDigits);
+                *out++ = '.';
+                put(&digits[wholeDigits], digitCount - wholeDigits);
             }
         }
-        return text;
+    } else {
+        *out++ = digits[0];
+        if (digitCount > 1) {
+            *out++ = '.';
+            put(&digits[1], digitCount - 1);
+        }
+        put(negativeExponent ? "E-" : "E+", 2);
+        put(exponentDigits, static_cast<std::size_t>(scientificEnd - exponentDigits));
     }
-
-    text += digits[0];
-    if (digits.size() > 1) {
-        text += '.';
-        text.append(digits, 1);
-    }
-    text += negativeExponent ? "E-" : "E+";
-    text += exponentText;  // at least two exponent digits
-    return text;
+    return std::string(text.data(), out);
 }
 
 double roundDecimals(std::optional<double> value, int decimals) {
