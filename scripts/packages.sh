@@ -5,6 +5,7 @@ build_packages=(cmake ninja-build g++ libfast-float-dev libfmt-dev qt6-base-dev 
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
     dbus at-spi2-core python3-pyatspi)
 fuzz_packages=(clang libclang-rt-14-dev)
+web_packages=(emscripten nodejs)
 package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 
 # Runs a command as root: directly when root, else through sudo.
