@@ -60,24 +60,75 @@ std::uint64_t toBits(double value) {
     return bits;
 }
 
-const std::array<double, 24> specialReals = {
-    0.0, -0.0, fromBits(0x7ff0000000000000), fromBits(0xfff0000000000000),
-    fromBits(0x7ff8000000000000), fromBits(0x7fefffffffffffff), fromBits(0xffefffffffffffff),
-    fromBits(1), fromBits(0x000fffffffffffff), fromBits(0x0010000000000000), 1e15,
-    999999999999999.5, 999999999999999.4, 0.0001, 0.00009999999999999999, 1e-5, 2147483647.5,
-    -2147483648.5, 2147483646.5, 0.5, 1.5, 2.5, 0.49999999999999994, 376.5000000000002};
+const std::array<double, 24> specialReals = {0.0,
+                                             -0.0,
+                                             fromBits(0x7ff0000000000000),
+                                             fromBits(0xfff0000000000000),
+                                             fromBits(0x7ff8000000000000),
+                                             fromBits(0x7fefffffffffffff),
+                                             fromBits(0xffefffffffffffff),
+                                             fromBits(1),
+                                             fromBits(0x000fffffffffffff),
+                                             fromBits(0x0010000000000000),
+                                             1e15,
+                                             999999999999999.5,
+                                             999999999999999.4,
+                                             0.0001,
+                                             0.00009999999999999999,
+                                             1e-5,
+                                             2147483647.5,
+                                             -2147483648.5,
+                                             2147483646.5,
+                                             0.5,
+                                             1.5,
+                                             2.5,
+                                             0.49999999999999994,
+                                             376.5000000000002};
 
-const std::array<std::string_view, 40> specialTexts = {
-    "", " ", "\t\n", "+", "-", ".", "e5", "1e", "1e+", "12e+x", "1 e 1 2", "1,500", " 1 500 ",
-    "0x10", "inf", "-inf", "nan", "NaN", "infinity", "1e400", "-1e400", "1E+308", "1e-400",
-    "4.9e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
-    "1.79769313486232E+308", "-1.79769313486232E+308", "1.797693134862321E+308",
-    "1.7976931348623157E+308", "1.7976931348623158E+308", "1.7976931348623159E+308", "-0",
-    "\xef\xbc\x91\xef\xbc\x92", "2000", "1999.9999999999999", "0.95", "+.5", "5.", "--1"};
+const std::array<std::string_view, 40> specialTexts = {"",
+                                                       " ",
+                                                       "\t\n",
+                                                       "+",
+                                                       "-",
+                                                       ".",
+                                                       "e5",
+                                                       "1e",
+                                                       "1e+",
+                                                       "12e+x",
+                                                       "1 e 1 2",
+                                                       "1,500",
+                                                       " 1 500 ",
+                                                       "0x10",
+                                                       "inf",
+                                                       "-inf",
+                                                       "nan",
+                                                       "NaN",
+                                                       "infinity",
+                                                       "1e400",
+                                                       "-1e400",
+                                                       "1E+308",
+                                                       "1e-400",
+                                                       "4.9e-324",
+                                                       "2.4703282292062327e-324",
+                                                       "2.4703282292062328e-324",
+                                                       "1.79769313486232E+308",
+                                                       "-1.79769313486232E+308",
+                                                       "1.797693134862321E+308",
+                                                       "1.7976931348623157E+308",
+                                                       "1.7976931348623158E+308",
+                                                       "1.7976931348623159E+308",
+                                                       "-0",
+                                                       "\xef\xbc\x91\xef\xbc\x92",
+                                                       "2000",
+                                                       "1999.9999999999999",
+                                                       "0.95",
+                                                       "+.5",
+                                                       "5.",
+                                                       "--1"};
 
-const std::array<char, 28> textCharacters = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9',
-                                             '0', '9', '.', '.', 'e', 'E', '+', '-', ' ', '\t',
-                                             '\n', 'x', 'a', ',', 'i', 'n', '\xef', '\xbc'};
+const std::array<char, 28> textCharacters = {
+    '0', '1', '2', '3', '4', '5',  '6',  '7', '8', '9', '0', '9', '.',    '.',
+    'e', 'E', '+', '-', ' ', '\t', '\n', 'x', 'a', ',', 'i', 'n', '\xef', '\xbc'};
 
 std::string digitsText(Random& random, std::uint64_t count) {
     std::string digits;
@@ -126,79 +177,81 @@ double nearHalfway(Random& random) {
 
 double randomReal(Random& random) {
     switch (random.below(8)) {
-    case 0:
-        return fromBits(random.next());
-    case 1: {
-        const double unit = static_cast<double>(random.next() >> 11) / 9007199254740992.0;
-        return unit * 1000.0;
-    }
-    case 2: {
-        const std::uint64_t whole = random.below(1'000'000'000);
-        const std::uint64_t places = random.below(10);
-        double scale = 1.0;
-        for (std::uint64_t i = 0; i < places; ++i) scale *= 10.0;
-        const double magnitude = static_cast<double>(whole) / scale;
-        return random.coin() ? -magnitude : magnitude;
-    }
-    case 3:
-        return nearHalfway(random);
-    case 4: {  // any finite real, each binade alike
-        const std::uint64_t sign = random.next() & 0x8000000000000000;
-        const std::uint64_t exponent = random.below(2047) << 52;
-        const std::uint64_t fraction = random.next() & 0x000fffffffffffff;
-        return fromBits(sign | exponent | fraction);
-    }
-    case 5: {  // near a half, across the 32-bit range
-        const auto whole = static_cast<double>(random.below(4'400'000'000)) - 2'200'000'000.0;
-        const std::uint64_t offset = random.below(3);
-        return whole + (offset == 0 ? 0.5 : offset == 1 ? 0.49999999999999994 : 0.5000000000000001);
-    }
-    case 6: {  // a volume as the formula leaves it
-        const auto persons = static_cast<double>(random.below(100'000));
-        const auto quota = static_cast<double>(random.below(400));
-        return persons * quota * 0.7 / 1000.0 * 0.5;
-    }
-    default:
-        return random.pick(specialReals);
+        case 0:
+            return fromBits(random.next());
+        case 1: {
+            const double unit = static_cast<double>(random.next() >> 11) / 9007199254740992.0;
+            return unit * 1000.0;
+        }
+        case 2: {
+            const std::uint64_t whole = random.below(1'000'000'000);
+            const std::uint64_t places = random.below(10);
+            double scale = 1.0;
+            for (std::uint64_t i = 0; i < places; ++i) scale *= 10.0;
+            const double magnitude = static_cast<double>(whole) / scale;
+            return random.coin() ? -magnitude : magnitude;
+        }
+        case 3:
+            return nearHalfway(random);
+        case 4: {  // any finite real, each binade alike
+            const std::uint64_t sign = random.next() & 0x8000000000000000;
+            const std::uint64_t exponent = random.below(2047) << 52;
+            const std::uint64_t fraction = random.next() & 0x000fffffffffffff;
+            return fromBits(sign | exponent | fraction);
+        }
+        case 5: {  // near a half, across the 32-bit range
+            const auto whole = static_cast<double>(random.below(4'400'000'000)) - 2'200'000'000.0;
+            const std::uint64_t offset = random.below(3);
+            return whole + (offset == 0   ? 0.5
+                            : offset == 1 ? 0.49999999999999994
+                                          : 0.5000000000000001);
+        }
+        case 6: {  // a volume as the formula leaves it
+            const auto persons = static_cast<double>(random.below(100'000));
+            const auto quota = static_cast<double>(random.below(400));
+            return persons * quota * 0.7 / 1000.0 * 0.5;
+        }
+        default:
+            return random.pick(specialReals);
     }
 }
 
 std::string randomText(Random& random) {
     switch (random.below(6)) {
-    case 0: {
-        std::string text;
-        const std::uint64_t length = random.below(24);
-        for (std::uint64_t i = 0; i < length; ++i) text += random.pick(textCharacters);
-        return text;
-    }
-    case 1:
-        return tarnvik::numberToText(randomReal(random));
-    case 2:
-        return decimalText(random);
-    case 3: {  // a number with blanks, signs or junk around and inside it
-        std::string text = decimalText(random);
-        const std::uint64_t insertions = random.below(4);
-        for (std::uint64_t i = 0; i < insertions; ++i) {
-            const std::uint64_t at = random.below(text.size() + 1);
-            const char inserted = random.pick(textCharacters);
-            text.insert(static_cast<std::size_t>(at), 1, inserted);
+        case 0: {
+            std::string text;
+            const std::uint64_t length = random.below(24);
+            for (std::uint64_t i = 0; i < length; ++i) text += random.pick(textCharacters);
+            return text;
         }
-        return text;
-    }
-    case 4: {  // very many digits
-        std::string text = digitsText(random, 1 + random.below(800));
-        if (random.coin()) {
-            const std::uint64_t at = random.below(text.size());
-            text.insert(static_cast<std::size_t>(at), 1, '.');
+        case 1:
+            return tarnvik::numberToText(randomReal(random));
+        case 2:
+            return decimalText(random);
+        case 3: {  // a number with blanks, signs or junk around and inside it
+            std::string text = decimalText(random);
+            const std::uint64_t insertions = random.below(4);
+            for (std::uint64_t i = 0; i < insertions; ++i) {
+                const std::uint64_t at = random.below(text.size() + 1);
+                const char inserted = random.pick(textCharacters);
+                text.insert(static_cast<std::size_t>(at), 1, inserted);
+            }
+            return text;
         }
-        if (random.coin()) {
-            text += "e-";
-            text += std::to_string(random.below(800));
+        case 4: {  // very many digits
+            std::string text = digitsText(random, 1 + random.below(800));
+            if (random.coin()) {
+                const std::uint64_t at = random.below(text.size());
+                text.insert(static_cast<std::size_t>(at), 1, '.');
+            }
+            if (random.coin()) {
+                text += "e-";
+                text += std::to_string(random.below(800));
+            }
+            return text;
         }
-        return text;
-    }
-    default:
-        return std::string(random.pick(specialTexts));
+        default:
+            return std::string(random.pick(specialTexts));
     }
 }
 
@@ -264,16 +317,16 @@ std::string conversionCase(std::uint64_t number) {
 
 std::string inputText(Random& random) {
     switch (random.below(4)) {
-    case 0: {  // a plausible whole number
-        const std::uint64_t whole = random.below(random.coin() ? 500 : 5000);
-        return std::to_string(whole);
-    }
-    case 1:
-        return tarnvik::numberToText(randomReal(random));
-    case 2:
-        return randomText(random);
-    default:
-        return std::string(random.pick(specialTexts));
+        case 0: {  // a plausible whole number
+            const std::uint64_t whole = random.below(random.coin() ? 500 : 5000);
+            return std::to_string(whole);
+        }
+        case 1:
+            return tarnvik::numberToText(randomReal(random));
+        case 2:
+            return randomText(random);
+        default:
+            return std::string(random.pick(specialTexts));
     }
 }
 
@@ -339,9 +392,10 @@ bool readCount(const char* text, std::uint64_t& count) {
 }
 
 int usage() {
-    std::fputs("usage: engine_differential digests <conversion cases> <calculation cases>\n"
-               "       engine_differential lines <conversions|calculations> <block>\n",
-               stderr);
+    std::fputs(
+        "usage: engine_differential digests <conversion cases> <calculation cases>\n"
+        "       engine_differential lines <conversions|calculations> <block>\n",
+        stderr);
     return 2;
 }
 
@@ -355,7 +409,8 @@ int main(int argc, char** argv) {
         for (std::size_t s = 0; s < sections.size(); ++s) {
             for (std::uint64_t first = 0; first < counts[s]; first += blockSize) {
                 std::uint64_t hash = 0xcbf29ce484222325;
-                const std::uint64_t end = first + blockSize < counts[s] ? first + blockSize : counts[s];
+                const std::uint64_t end =
+                    first + blockSize < counts[s] ? first + blockSize : counts[s];
                 for (std::uint64_t number = first; number < end; ++number) {
                     hash = digest(hash, sections[s].makeCase(number));
                     hash = digest(hash, "\n");
@@ -372,7 +427,8 @@ int main(int argc, char** argv) {
         if (!readCount(argv[3], block)) return usage();
         for (const Section& section : sections) {
             if (section.name != argv[2]) continue;
-            for (std::uint64_t number = block * blockSize; number < (block + 1) * blockSize; ++number)
+            for (std::uint64_t number = block * blockSize; number < (block + 1) * blockSize;
+                 ++number)
                 std::printf("%llu|%s\n", static_cast<unsigned long long>(number),
                             section.makeCase(number).c_str());
             return 0;
