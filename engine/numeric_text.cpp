@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace tarnvik {
@@ -169,6 +171,99 @@ std::optional<double> finiteOrNothing(double value) {
     return value;
 }
 
+constexpr std::size_t significantDigits = 15;
+
+// A real rounded to 15 significant digits: digits[0] stands for 10^exponent.
+struct SignificantDigits {
+    std::array<char, significantDigits> digits;
+    int exponent;
+};
+
+__extension__ using UInt128 = unsigned __int128;
+
+constexpr std::array<std::uint64_t, 28> powersOfFive = [] {
+    std::array<std::uint64_t, 28> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
+constexpr std::uint64_t fifteenDigitFloor = 100'000'000'000'000;  // 10^14
+constexpr std::uint64_t fifteenDigitEnd = 10 * fifteenDigitFloor;
+
+// The 15 significant digits by integer arithmetic, where the real times a power of ten that makes
+// it a 15-digit whole number fits in 128 bits: reals from 1E-13 up to 1E+15, not subnormal. The
+// exact product is rounded to a whole number, an exact half going to the even neighbour.
+std::optional<SignificantDigits> roundInWholeNumbers(double magnitude) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const auto biasedExponent = static_cast<int>(bits >> 52);
+    if (biasedExponent == 0) return std::nullopt;
+    const std::uint64_t significand = (bits & 0x000f'ffff'ffff'ffff) | 0x0010'0000'0000'0000;
+    const int binaryExponent = biasedExponent - 1075;  // magnitude = significand * 2^binaryExponent
+
+    // Magnitude times 10^scale is significand * 5^scale * 2^(binaryExponent + scale). The first
+    // guess of the scale is at most one off.
+    int scale = 14 - (((binaryExponent + 52) * 78913) >> 18);  // 78913 / 2^18 is about log10(2)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (scale < 0 || scale >= static_cast<int>(powersOfFive.size())) return std::nullopt;
+        const UInt128 product =
+            UInt128{significand} * powersOfFive[static_cast<std::size_t>(scale)];
+        const int shift = -(binaryExponent + scale);
+        if (shift <= 0 || shift >= 128) return std::nullopt;
+        const auto whole = static_cast<std::uint64_t>(product >> shift);
+        if (whole >= fifteenDigitEnd) {
+            --scale;
+            continue;
+        }
+        if (whole < fifteenDigitFloor) {
+            ++scale;
+            continue;
+        }
+        const UInt128 remainder = product - (UInt128{whole} << shift);
+        const UInt128 half = UInt128{1} << (shift - 1);
+        std::uint64_t rounded = whole;
+        if (remainder > half || (remainder == half && whole % 2 == 1)) ++rounded;
+        int exponent = 14 - scale;
+        if (rounded == fifteenDigitEnd) {
+            rounded = fifteenDigitFloor;
+            ++exponent;
+        }
+        SignificantDigits result{{}, exponent};
+        // Two groups that fit 32 bits: the first 7 digits and the last 8.
+        auto high = static_cast<std::uint32_t>(rounded / 100'000'000);
+        auto low = static_cast<std::uint32_t>(rounded % 100'000'000);
+        for (std::size_t i = significantDigits; i-- > 7; low /= 10)
+            result.digits[i] = static_cast<char>('0' + low % 10);
+        for (std::size_t i = 7; i-- > 0; high /= 10)
+            result.digits[i] = static_cast<char>('0' + high % 10);
+        return result;
+    }
+    return std::nullopt;
+}
+
+// The exact binary value of a positive finite real rounded to 15 significant digits, an exact half
+// going to the even neighbour.
+SignificantDigits roundToSignificantDigits(double magnitude) {
+    if (const auto quick = roundInWholeNumbers(magnitude)) return *quick;
+
+    // "d.dddddddddddddde+XX"
+    constexpr std::size_t marker = significantDigits + 1;
+    std::array<char, 32> scientific{};
+    const char* const scientificEnd =
+        fmt::format_to(scientific.data(), FMT_COMPILE("{:.14e}"), magnitude);
+    SignificantDigits result{};
+    result.digits[0] = scientific[0];
+    std::copy(&scientific[2], &scientific[marker], &result.digits[1]);
+    for (const char* c = &scientific[marker + 2]; c != scientificEnd; ++c)
+        result.exponent = result.exponent * 10 + (*c - '0');
+    if (scientific[marker + 1] == '-') result.exponent = -result.exponent;
+    return result;
+}
+
 }  // namespace
 
 double parseLeadingNumber(std::string_view text) {
@@ -198,25 +293,9 @@ std::string numberToText(std::optional<double> value) {
     if (!value || !std::isfinite(*value)) return "";
     if (*value == 0.0) return "0";
 
-    // "d.dddddddddddddde+XX": the exact binary value rounded to 15 significant digits.
-    constexpr std::size_t significantDigits = 15;
-    constexpr std::size_t marker = significantDigits + 1;
-    std::array<char, 32> scientific{};
-    const char* const scientificEnd =
-        fmt::format_to(scientific.data(), FMT_COMPILE("{:.14e}"), std::fabs(*value));
-
-    std::array<char, significantDigits> digits{};
-    digits[0] = scientific[0];
-    std::copy(&scientific[2], &scientific[marker], &digits[1]);
+    const auto [digits, exponent] = roundToSignificantDigits(std::fabs(*value));
     std::size_t digitCount = significantDigits;
     while (digitCount > 1 && digits[digitCount - 1] == '0') --digitCount;
-
-    const bool negativeExponent = scientific[marker + 1] == '-';
-    const char* const exponentDigits = &scientific[marker + 2];  // at least two
-    int exponent = 0;
-    for (const char* c = exponentDigits; c != scientificEnd; ++c)
-        exponent = exponent * 10 + (*c - '0');
-    if (negativeExponent) exponent = -exponent;
 
     // The longest text is "-0.000" and 15 digits, or a sign, 15 digits, a point and "E-324".
     std::array<char, 32> text{};
@@ -246,8 +325,11 @@ std::string numberToText(std::optional<double> value) {
             *out++ = '.';
             put(&digits[1], digitCount - 1);
         }
-        put(negativeExponent ? "E-" : "E+", 2);
-        put(exponentDigits, static_cast<std::size_t>(scientificEnd - exponentDigits));
+        put(exponent < 0 ? "E-" : "E+", 2);
+        const int exponentSize = std::abs(exponent);  // at least two digits
+        if (exponentSize >= 100) *out++ = static_cast<char>('0' + exponentSize / 100);
+        *out++ = static_cast<char>('0' + exponentSize / 10 % 10);
+        *out++ = static_cast<char>('0' + exponentSize % 10);
     }
     return std::string(text.data(), out);
 }

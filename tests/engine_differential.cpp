@@ -176,7 +176,7 @@ double nearHalfway(Random& random) {
 }
 
 double randomReal(Random& random) {
-    switch (random.below(8)) {
+    switch (random.below(9)) {
         case 0:
             return fromBits(random.next());
         case 1: {
@@ -210,6 +210,13 @@ double randomReal(Random& random) {
             const auto persons = static_cast<double>(random.below(100'000));
             const auto quota = static_cast<double>(random.below(400));
             return persons * quota * 0.7 / 1000.0 * 0.5;
+        }
+        case 7: {  // 16 digits ending in 5, halved a few times: often exactly halfway at 15 digits
+            const std::uint64_t tail = random.below(80'000'000'000'000);
+            double tie = static_cast<double>(1'000'000'000'000'005 + 10 * tail);
+            const std::uint64_t halvings = random.below(40);
+            for (std::uint64_t i = 0; i < halvings; ++i) tie /= 2;
+            return tie;
         }
         default:
             return random.pick(specialReals);
