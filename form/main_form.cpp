@@ -2,6 +2,7 @@
 
 #include "platform.h"
 #include "reactions.h"
+#include "window_font.h"
 
 #include <qdrawutil.h>
 #include <QAbstractItemView>
@@ -50,11 +51,10 @@ Control* make(QWidget* parent, const char* name, const QString& caption, QRect t
     return place(new Control(caption, parent), name, twips);
 }
 
-// Noto Sans CJK renders every caption of the window; the formula needs a smaller size to show
-// all twelve lines of its legend in its box.
+// The formula needs a smaller size than the captions to show all twelve lines of its legend in its
+// box.
 constexpr int captionPixelSize = 12;
 constexpr int formulaPixelSize = 11;
-const QString captionFamily = QStringLiteral("Noto Sans CJK SC");
 
 // Rich text would collapse the two spaces before 其中 unless told to keep white space.
 QString formulaHtml(const QString& lines) {
@@ -137,12 +137,6 @@ private:
     int height_;
 };
 
-QFont captionFont(int pixelSize) {
-    QFont font(captionFamily);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 // The longest building class, and a long volume, are wider than their boxes at any legible size;
 // such a text is condensed just enough to fit whole.
 QFont fittedFont(QFont font, const QString& text, int availableWidth) {
@@ -154,6 +148,7 @@ QFont fittedFont(QFont font, const QString& text, int availableWidth) {
 }  // namespace
 
 MainForm::MainForm(QWidget* parent) : QWidget(parent) {
+    useWindowFont(captionPixelSize);
     buildControls();
     connectReactions();
     startUp();
@@ -163,7 +158,7 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent) {
 
 void MainForm::buildControls() {
     setObjectName(QStringLiteral("MainForm"));
-    setFont(captionFont(captionPixelSize));
+    setFont(windowFont(captionPixelSize));
     setFixedSize(fromTwips(0, 0, 7770, 4425).size());
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarnvik.png")));
 
@@ -230,7 +225,7 @@ void MainForm::buildControls() {
     const QString formula = displayLines(formulaCaption());
     Label8 = make<QLabel>(f, "Label8", formulaHtml(formula), {4440, 240, 3015, 3855});
     Label8->setTextFormat(Qt::RichText);
-    Label8->setFont(captionFont(formulaPixelSize));
+    Label8->setFont(windowFont(formulaPixelSize));
     Label8->setWordWrap(true);
     Label8->setAccessibleDescription(formula);
     Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
