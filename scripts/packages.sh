@@ -1,7 +1,9 @@
 # Debian packages and locales the project needs, and helpers that install the missing ones.
 # Sourced by the other scripts.
 
-build_packages=(cmake ninja-build g++ libfast-float-dev libfmt-dev qt6-base-dev libgl-dev fonts-noto-cjk)
+# fonts-noto-cjk, fonttools and brotli make the program's font subset and its WOFF2 form.
+build_packages=(cmake ninja-build g++ libfast-float-dev libfmt-dev qt6-base-dev libgl-dev fonts-noto-cjk
+    python3-fonttools python3-brotli)
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
     dbus at-spi2-core python3-pyatspi)
 fuzz_packages=(clang libclang-rt-14-dev)
