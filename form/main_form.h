@@ -46,6 +46,7 @@ private:
     void connectReactions();
     void deriveActualUsers();
     void fitBuildingClassToBox();
+    void keepOneTabStopPerGroup();
     DesignInputs designInputs() const;
     void apply(const CalculateOutcome& outcome);
     void showNotice(const QString& message);

@@ -90,19 +90,38 @@ void MainForm::totalPersonsHovered() { Text2->setToolTip(Text2->text()); }
 
 void MainForm::enterMovesToCalculate() { Command1->setFocus(Qt::OtherFocusReason); }
 
+namespace {
+
+// A button that hides hands the focus to the one that takes its place: at once if it has the focus,
+// and whenever Qt gives the focus to it later (its arrow keys do so after the choice's reaction).
+// Qt would move the focus on to the next group.
+void hideInFavourOf(QWidget* hidden, QWidget* successor) {
+    hidden->setFocusProxy(successor);
+    hidden->hide();
+}
+
+void showAgain(QWidget* control) {
+    control->setFocusProxy(nullptr);
+    control->show();
+}
+
+}  // namespace
+
 void MainForm::concreteChosen() {
-    Option6->hide();
-    Option10->show();
-    Option11->show();
+    showAgain(Option10);
+    showAgain(Option11);
     Option7->setChecked(false);
     Option10->setChecked(true);
+    hideInFavourOf(Option6, Option10);
+    keepOneTabStopPerGroup();
 }
 
 void MainForm::brickChosen() {
-    Option6->show();
-    Option10->hide();
-    Option11->hide();
+    showAgain(Option6);
     Option7->setChecked(true);
+    hideInFavourOf(Option10, Option7);
+    hideInFavourOf(Option11, Option7);
+    keepOneTabStopPerGroup();
 }
 
 void MainForm::returnToFormula() {

@@ -1,5 +1,7 @@
 #include "sheet_output.h"
 
+#include "window_font.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QLibraryInfo>
@@ -13,10 +15,8 @@ namespace tarnvik {
 namespace {
 
 // Qt writes a PDF's text map from the font's own character map, taking the lowest character of each
-// glyph. Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common ideographs (a copied
-// "日" would read U+2F47) and loses the digits; WenQuanYi Micro Hei maps each glyph once.
-const QStringList sheetFamilies{QStringLiteral("WenQuanYi Micro Hei"),
-                                QStringLiteral("Noto Sans CJK SC")};
+// glyph. The full Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common ideographs (a
+// copied "日" would read U+2F47); the program's own font maps each of its glyphs once.
 constexpr int sheetPointSize = 10;
 constexpr int pdfResolution = 300;
 
@@ -29,7 +29,7 @@ QString fromUtf8(std::string_view text) {
 void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
     QTextDocument document;
     QFont font;
-    font.setFamilies(sheetFamilies);
+    font.setFamily(windowFontFamily());
     font.setPointSize(sheetPointSize);
     document.setDefaultFont(font);
     document.setHtml(fromUtf8(renderSheetHtml(sheet)));
