@@ -2,7 +2,10 @@
 
 #include "platform.h"
 #include "reactions.h"
+#include "window_font.h"
+#include "sheet_actions.h"
 
+#include <qdrawutil.h>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -19,6 +24,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -46,14 +52,14 @@ Control* make(QWidget* parent, const char* name, const QString& caption, QRect t
     return place(new Control(caption, parent), name, twips);
 }
 
-// Noto Sans CJK renders every caption of the window; the formula needs a smaller size to show
-// all twelve lines of its legend in its box.
+// The formula needs a smaller size than the captions to show all twelve lines of its legend in its
+// box.
 constexpr int captionPixelSize = 12;
 constexpr int formulaPixelSize = 11;
-const QString captionFamily = QStringLiteral("Noto Sans CJK SC");
 
+// Rich text would collapse the two spaces before 其中 unless told to keep white space.
 QString formulaHtml(const QString& lines) {
-    return QStringLiteral("<div style=\"line-height:88%\">") +
+    return QStringLiteral("<div style=\"line-height:88%; white-space:pre-wrap\">") +
            lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
            QStringLiteral("</div>");
 }
@@ -72,6 +78,14 @@ public:
         for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
     }
 
+    // The wheel changes the class only while the box has the focus, never as the pointer passes.
+    void wheelEvent(QWheelEvent* event) override {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+
     void showPopup() override {
         QStyleOptionViewItem option;
         option.initFrom(view());
@@ -86,11 +100,43 @@ public:
     }
 };
 
-QFont captionFont(int pixelSize) {
-    QFont font(captionFamily);
-    font.setPixelSize(pixelSize);
-    return font;
-}
+// A frame with its title set into the top border line, which runs through the middle of the title's
+// line: the title stays clear of the controls below it, which keep their places.
+class TitledFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int titleHeight = metrics.height();
+        qDrawShadeRect(&painter, rect().adjusted(0, titleHeight / 2, 0, 0), palette(), true);
+        constexpr int indent = 6, gap = 2;
+        const QRect titleArea(indent, 0, metrics.horizontalAdvance(title()) + 2 * gap, titleHeight);
+        painter.fillRect(titleArea, palette().window());
+        style()->drawItemText(&painter, titleArea, Qt::AlignCenter, palette(), isEnabled(), title(),
+                              QPalette::WindowText);
+    }
+};
+
+// An option button is 12 pixels high, less than the indicator of Qt's styles, which would lose its
+// top and bottom rows: the indicator is drawn to fit the button.
+class FittedIndicatorStyle : public QProxyStyle {
+public:
+    explicit FittedIndicatorStyle(int height) : height_(height) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int size = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
+            return std::min(size, height_);
+        return size;
+    }
+
+private:
+    int height_;
+};
 
 // The longest building class, and a long volume, are wider than their boxes at any legible size;
 // such a text is condensed just enough to fit whole.
@@ -103,8 +149,10 @@ QFont fittedFont(QFont font, const QString& text, int availableWidth) {
 }  // namespace
 
 MainForm::MainForm(QWidget* parent) : QWidget(parent) {
+    useWindowFont(captionPixelSize);
     buildControls();
     connectReactions();
+    sheetActions = new SheetActions(this, Text4, Label7);
     startUp();
     const QRect screen = this->screen()->availableGeometry();
     move(screen.center() - rect().center());
@@ -112,17 +160,18 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent) {
 
 void MainForm::buildControls() {
     setObjectName(QStringLiteral("MainForm"));
-    setFont(captionFont(captionPixelSize));
+    setFont(windowFont(captionPixelSize));
     setFixedSize(fromTwips(0, 0, 7770, 4425).size());
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarnvik.png")));
 
     // clang-format off
-    Frame1 = make<QGroupBox>(this, "Frame1", QStringLiteral("Tarnvik"), {120, 120, 7575, 4215});
+    Frame1 = make<TitledFrame>(this, "Frame1", QStringLiteral("Tarnvik"), {120, 120, 7575, 4215});
     QWidget* f = Frame1;
 
     Label1 = make<QLabel>(f, "Label1", QStringLiteral("建筑类型"), {240, 315, 735, 255});
     auto* classBox = place(new BuildingClassBox(f), "Combo1", {1095, 240, 3180, 300});
     classBox->addEntries(buildingClasses(), font());
+    classBox->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus
     Combo1 = classBox;
     Combo1->setCurrentIndex(-1);
     Label2 = make<QLabel>(f, "Label2", QStringLiteral("污水定额"), {240, 765, 855, 255});
@@ -136,19 +185,19 @@ void MainForm::buildControls() {
     Label5 = make<QLabel>(f, "Label5", QStringLiteral("实际使用人数"), {2250, 1260, 1095, 255});
     Text3 = make<QLineEdit>(f, "Text3", QStringLiteral("150"), {3420, 1200, 855, 270});
 
-    Frame2 = make<QGroupBox>(f, "Frame2", QStringLiteral("水力停留时间"), {120, 1800, 1305, 1095});
+    Frame2 = make<TitledFrame>(f, "Frame2", QStringLiteral("水力停留时间"), {120, 1800, 1305, 1095});
     Option1 = make<QRadioButton>(Frame2, "Option1", QStringLiteral("12小时"), {120, 240, 975, 180});
     Option2 = make<QRadioButton>(Frame2, "Option2", QStringLiteral("24小时"), {120, 495, 975, 180});
     Option12 = make<QRadioButton>(Frame2, "Option12", QStringLiteral("36小时"), {120, 765, 975, 180});
     Option1->setChecked(true);
 
-    Frame3 = make<QGroupBox>(f, "Frame3", QStringLiteral("清掏周期"), {1530, 1800, 1305, 1095});
+    Frame3 = make<TitledFrame>(f, "Frame3", QStringLiteral("清掏周期"), {1530, 1800, 1305, 1095});
     Option3 = make<QRadioButton>(Frame3, "Option3", QStringLiteral("90天"), {120, 240, 975, 180});
     Option4 = make<QRadioButton>(Frame3, "Option4", QStringLiteral("180天"), {120, 480, 975, 180});
     Option5 = make<QRadioButton>(Frame3, "Option5", QStringLiteral("360天"), {120, 720, 975, 180});
     Option4->setChecked(true);
 
-    Frame4 = make<QGroupBox>(f, "Frame4", QStringLiteral("结构"), {2970, 1800, 1305, 1095});
+    Frame4 = make<TitledFrame>(f, "Frame4", QStringLiteral("结构"), {2970, 1800, 1305, 1095});
     Option7 = make<QRadioButton>(Frame4, "Option7", QStringLiteral("砖砌"), {120, 240, 975, 180});
     Option10 = make<QRadioButton>(Frame4, "Option10", QStringLiteral("高孔位"), {120, 480, 975, 180});
     Option6 = make<QRadioButton>(Frame4, "Option6", QStringLiteral("混凝土"), {120, 720, 975, 180});
@@ -157,7 +206,7 @@ void MainForm::buildControls() {
     Option10->hide();
     Option11->hide();
 
-    Frame5 = make<QGroupBox>(f, "Frame5", QStringLiteral("排放方式"), {120, 3000, 1305, 1095});
+    Frame5 = make<TitledFrame>(f, "Frame5", QStringLiteral("排放方式"), {120, 3000, 1305, 1095});
     Option8 = make<QRadioButton>(Frame5, "Option8", QStringLiteral("污废合流"), {120, 240, 1095, 180});
     Option9 = make<QRadioButton>(Frame5, "Option9", QStringLiteral("粪便单排"), {120, 720, 1095, 180});
     Option8->setChecked(true);
@@ -178,11 +227,12 @@ void MainForm::buildControls() {
     const QString formula = displayLines(formulaCaption());
     Label8 = make<QLabel>(f, "Label8", formulaHtml(formula), {4440, 240, 3015, 3855});
     Label8->setTextFormat(Qt::RichText);
-    Label8->setFont(captionFont(formulaPixelSize));
+    Label8->setFont(windowFont(formulaPixelSize));
     Label8->setWordWrap(true);
     Label8->setAccessibleDescription(formula);
     Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Text4 = place(new QPlainTextEdit(f), "Text4", {4440, 240, 3015, 3735});
+    Text4->setFont(Label8->font());  // each line of the catalogue report fits its width
     Text4->setReadOnly(true);
     Text4->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -219,6 +269,17 @@ void MainForm::buildControls() {
                                  Option6,  Option11, Option8, Option9, Check1,  Check2,
                                  Check3,   Command1, Text4,   Command2};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    auto* optionStyle = new FittedIndicatorStyle(Option1->height());
+    optionStyle->setParent(this);
+    for (QRadioButton* option : findChildren<QRadioButton*>()) option->setStyle(optionStyle);
+    keepOneTabStopPerGroup();
+}
+
+// Each option group is one Tab stop, at its chosen button; the arrow keys move within the group.
+void MainForm::keepOneTabStopPerGroup() {
+    for (QRadioButton* option : findChildren<QRadioButton*>())
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void MainForm::fitBuildingClassToBox() {
@@ -274,7 +335,13 @@ DesignInputs MainForm::designInputs() const {
     return inputs;
 }
 
-void MainForm::calculate() { apply(tarnvik::calculate(designInputs())); }
+void MainForm::calculate() {
+    const DesignInputs inputs = designInputs();
+    const CalculateOutcome outcome = tarnvik::calculate(inputs);
+    apply(outcome);
+    if (const auto* result = std::get_if<CalculationResult>(&outcome))
+        sheetActions->calculated(inputs, Combo1->currentText(), *result);
+}
 
 void MainForm::apply(const CalculateOutcome& outcome) {
     if (const auto* notice = std::get_if<Notice>(&outcome)) {

@@ -34,7 +34,11 @@ if ! diff -u "$scratch.expected" "$scratch.files"; then
     exit 1
 fi
 rm -f "$scratch.expected" "$scratch.files"
-dpkg-deb -f "$deb" Depends | grep -q fonts-noto-cjk || { echo "No CJK font among the dependencies"; exit 1; }
+# The program carries its own font.
+if dpkg-deb -f "$deb" Depends | grep -q fonts-; then echo "A font package among the dependencies"; exit 1; fi
+grep -q "License: OFL-1.1" packaging/copyright || { echo "The font's license is missing"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n ||
+    { echo "Qt's translations are not among the dependencies"; exit 1; }
 
 lintian_output=$(lintian --allow-root "$deb" 2>&1 || true)
 echo "$lintian_output"

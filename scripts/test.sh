@@ -3,9 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}" "${test_packages[@]}"
+ensure_packages "${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}"
 ensure_locales "${test_locales[@]}"
 
+# The WebAssembly build first: the differential test compares the native engine with it, and the
+# browser tests open the page it builds.
+cmake --preset web
+cmake --build --preset web
 cmake --preset default
 cmake --build --preset default
-ctest --preset default
+# The browser tests' npm packages, exactly as locked.
+(cd web/tests && npm ci --no-audit --no-fund)
+TARNVIK_REQUIRE_WEB=1 ctest --preset default

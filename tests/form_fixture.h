@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -90,6 +92,24 @@ public:
     }
 
     void click(const char* name) { QTest::mouseClick(get(name), Qt::LeftButton); }
+
+    // Turns the mouse wheel over a control, delivered as from the window system (which gives the
+    // focus to a control that takes it by the wheel); a negative count turns it towards the user.
+    void wheel(const char* name, int notches) {
+        QWidget* control = get(name);
+        const QPointF centre = QRectF(control->rect()).center();
+        QWheelEvent event(centre, control->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::sendEvent(control, &event);
+    }
+
+    // Presses a key where the focus is, as the user does.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    QWidget* focus() { return QApplication::focusWidget(); }
 
     bool shown(const char* name) { return get(name)->isVisible(); }
 

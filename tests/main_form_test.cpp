@@ -1,4 +1,5 @@
 #include "form_fixture.h"
+#include "numeric_text.h"
 #include "reactions.h"
 
 #include <QAccessible>
@@ -11,6 +12,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <optional>
 
@@ -256,6 +259,121 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(QApplication::focusWidget(), ui->get("Text3"));
+    }
+
+    void eachOptionGroupIsOneTabStop() {
+        ui->get("Text3")->setFocus();
+        for (const char* stop : {"Option1", "Option4", "Option7", "Option8", "Check1"}) {
+            ui->press(Qt::Key_Tab);
+            QCOMPARE(ui->focus(), ui->get(stop));
+        }
+        ui->click("Option5");
+        ui->get("Option1")->setFocus();
+        ui->press(Qt::Key_Tab);
+        QCOMPARE(ui->focus(), ui->get("Option5"));
+        ui->press(Qt::Key_Backtab);
+        QCOMPARE(ui->focus(), ui->get("Option1"));
+    }
+
+    // Choosing 混凝土 hides its own button; the focus must stay in the group, on 高孔位, and the
+    // group keep its Tab stop there, whatever way it was chosen.
+    void concreteKeepsTheFocusInItsGroup_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Space") << "Space";
+        QTest::newRow("Down from 砖砌") << "Down";
+    }
+
+    void concreteKeepsTheFocusInItsGroup() {
+        QFETCH(QString, how);
+        if (how == "mouse") {
+            ui->click("Option6");
+        } else if (how == "Space") {
+            ui->get("Option6")->setFocus(Qt::MouseFocusReason);
+            ui->press(Qt::Key_Space);
+        } else {
+            ui->get("Text3")->setFocus();
+            for (int i = 0; i < 3; ++i) ui->press(Qt::Key_Tab);
+            QCOMPARE(ui->focus(), ui->get("Option7"));
+            ui->press(Qt::Key_Down);
+        }
+        QVERIFY(checked("Option10") && !ui->shown("Option6"));
+        QCOMPARE(ui->focus(), ui->get("Option10"));
+
+        ui->press(Qt::Key_Down);  // within the group: the low inlet, the discharge unchanged
+        QCOMPARE(ui->focus(), ui->get("Option11"));
+        QVERIFY(checked("Option11") && checked("Option8"));
+
+        ui->get("Text3")->setFocus();
+        for (const char* stop : {"Option1", "Option4", "Option11", "Option8", "Check1"}) {
+            ui->press(Qt::Key_Tab);
+            QCOMPARE(ui->focus(), ui->get(stop));
+        }
+        QVERIFY(checked("Option8") && checked("Option11"));
+
+        ui->get("Text3")->setFocus();
+        for (int i = 0; i < 3; ++i) ui->press(Qt::Key_Tab);
+        ui->press(Qt::Key_Up);
+        ui->press(Qt::Key_Up);  // back to brick by the arrows
+        QVERIFY(checked("Option7") && ui->shown("Option6") && !ui->shown("Option11"));
+        QCOMPARE(ui->focus(), ui->get("Option7"));
+        ui->press(Qt::Key_Tab);
+        QCOMPARE(ui->focus(), ui->get("Option8"));
+    }
+
+    void theWheelChangesTheClassOnlyWithTheFocus() {
+        ui->type("Text2", "5000");  // a class chosen now would raise a notice
+        ui->wheel("Combo1", -1);
+        ui->wheel("Combo1", 1);
+        QCOMPARE(ui->get<QComboBox>("Combo1")->currentIndex(), 1);
+        QCOMPARE(ui->focus(), ui->get("Text2"));
+        QCOMPARE(text("Text3"), QString("3500"));
+
+        ui->type("Text2", "150");
+        ui->press(Qt::Key_Tab);
+        QCOMPARE(ui->focus(), ui->get("Combo1"));
+        ui->wheel("Combo1", -1);
+        QCOMPARE(ui->get<QComboBox>("Combo1")->currentIndex(), 2);
+        QCOMPARE(text("Text3"), QString("60"));
+    }
+
+    void formulaKeepsItsSpacesAsShown() {
+        QTextDocument shown;  // what the label lays out from its rich text
+        shown.setHtml(ui->get<QLabel>("Label8")->text());
+        QStringList lines;
+        for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+            lines << block.text().split(QChar::LineSeparator);
+        QCOMPARE(lines, ui->get("Label8")->accessibleDescription().split('\n'));
+        QVERIFY(lines[0].endsWith("/（1-c）  其中"));
+    }
+
+    // Every line of the catalogue report, for each structure, groundwater and tank up to 100 m3,
+    // is one line in the box: none wraps.
+    void reportLinesFitTheBox_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("brick, groundwater") << QStringList{};
+        QTest::newRow("brick, dry") << QStringList{"Check3"};
+        QTest::newRow("concrete, groundwater") << QStringList{"Option6"};
+        QTest::newRow("concrete, dry") << QStringList{"Option6", "Check3"};
+    }
+
+    void reportLinesFitTheBox() {
+        QFETCH(QStringList, clicks);
+        for (const QString& name : clicks) ui->click(name.toLatin1().constData());
+        auto* box = ui->get<QPlainTextEdit>("Text4");
+        QSet<QString> nominals;
+        for (int users = 0; users <= 620; users += 5) {  // about 0.8 m3 a step, to 99.5 m3
+            ui->type("Text3", QString::fromStdString(tarnvik::numberToText(users)));
+            ui->click("Command1");
+            nominals << text("Label9");
+            QTextDocument* document = box->document();
+            for (QTextBlock line = document->begin(); line.isValid(); line = line.next()) {
+                document->documentLayout()->blockBoundingRect(line);  // lays the line out
+                QVERIFY2(line.layout()->lineCount() == 1, qPrintable(line.text()));
+            }
+        }
+        QVERIFY(nominals.contains("100"));
+        QCOMPARE(nominals.size(), 13);
     }
 
     void structureSwitchesLayouts() {

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Makes the program's font: the glyphs of Noto Sans CJK SC that its texts use, under a family name
+of its own, as OpenType for the window and as WOFF2 for the web page.
+
+The characters are those of every string literal in the C++ sources of the given directories, with
+printable ASCII (what the user types into the number boxes, and every digit the program writes).
+Texts added to the sources later are covered by the next build.
+
+Usage: make_font_subset.py SOURCE.ttc FONT_NUMBER OUT.otf OUT.woff2 OUT.txt SOURCE_DIR...
+OUT.txt receives the characters, one line, in code point order.
+"""
+import pathlib
+import re
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+FAMILY = "Tarnvik Sans"
+POSTSCRIPT_NAME = "TarnvikSans-Regular"
+# Qt writes an ellipsis where it elides a text that does not fit.
+EXTRA_CHARACTERS = "\u2026"
+
+# A string literal (with an optional encoding prefix), a raw string literal, a character literal, or a
+# comment, which is skipped; scanned left to right, so quotes inside comments and the other way
+# round are read as the compiler reads them.
+TOKEN = re.compile(
+    r'(?P<raw>(?:u8|[uUL])?R"(?P<delimiter>[^()\\\s]{0,16})\((?P<raw_body>.*?)\)(?P=delimiter)")'
+    r'|(?P<string>(?:u8|[uUL])?"(?P<body>(?:[^"\\\n]|\\.)*)")'
+    r"|(?P<char>'(?:[^'\\\n]|\\.)*')"
+    r"|(?P<comment>//[^\n]*|/\*.*?\*/)",
+    re.DOTALL,
+)
+
+
+def literal_characters(source: str) -> set[str]:
+    characters: set[str] = set()
+    for token in TOKEN.finditer(source):
+        if token.group("raw"):
+            characters.update(token.group("raw_body"))
+        elif token.group("string"):
+            # Escapes (\r, \n, \\, \") stand for ASCII; the rest is the text itself.
+            characters.update(re.sub(r"\\.", "", token.group("body")))
+    return characters
+
+
+def program_characters(directories: list[str]) -> str:
+    characters = {chr(code) for code in range(0x20, 0x7F)} | set(EXTRA_CHARACTERS)
+    for directory in directories:
+        for path in sorted(pathlib.Path(directory).rglob("*")):
+            if path.suffix in (".cpp", ".h"):
+                characters |= literal_characters(path.read_text(encoding="utf-8"))
+    return "".join(sorted(c for c in characters if c.isprintable()))
+
+
+def rename(font: TTFont) -> None:
+    """A family name of its own, so that the font never stands in for the system's full Noto Sans
+    CJK SC, nor the other way round."""
+    names = font["name"]
+    names.names = [r for r in names.names if r.nameID not in (1, 2, 3, 4, 6, 16, 17, 18, 21, 22)]
+    for name_id, text in ((1, FAMILY), (2, "Regular"), (3, POSTSCRIPT_NAME), (4, FAMILY),
+                          (6, POSTSCRIPT_NAME)):
+        names.setName(text, name_id, 3, 1, 0x409)
+        names.setName(text, name_id, 1, 0, 0)
+    font["CFF "].cff.fontNames = [POSTSCRIPT_NAME]
+
+
+def main() -> None:
+    source, font_number, otf_path, woff2_path, text_path, *directories = sys.argv[1:]
+    text = program_characters(directories)
+
+    options = subset.Options()
+    options.font_number = int(font_number)
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    # No layout features: with the Latin kerning kept, Qt's PDF writer loses the digits of a run
+    # such as "200L/人*d" from the text a reader copies or searches.
+    options.layout_features = []
+    font = subset.load_font(source, options)
+    if font["name"].getDebugName(1) != "Noto Sans CJK SC":
+        sys.exit(f"font {font_number} of {source} is not Noto Sans CJK SC")
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    rename(font)
+
+    missing = [c for c in text if ord(c) not in font.getBestCmap()]
+    if missing:
+        sys.exit(f"the source font lacks {''.join(missing)!r}")
+
+    for path in (otf_path, woff2_path, text_path):
+        pathlib.Path(path).parent.mkdir(parents=True, exist_ok=True)
+    font.flavor = None
+    font.save(otf_path)
+    font.flavor = "woff2"
+    font.save(woff2_path)
+    pathlib.Path(text_path).write_text(text + "\n", encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()

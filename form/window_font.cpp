@@ -1,0 +1,31 @@
+#include "window_font.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QResource>
+#include <QStringList>
+
+namespace tarnvik {
+
+const QString& windowFontFamily() {
+    static const QString family = [] {
+        // Stored uncompressed, so the font database reads it in place.
+        const QResource font(QStringLiteral(":/fonts/tarnvik-subset.otf"));
+        const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.front();
+    }();
+    return family;
+}
+
+QFont windowFont(int pixelSize) {
+    QFont font(windowFontFamily());
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void useWindowFont(int pixelSize) { QApplication::setFont(windowFont(pixelSize)); }
+
+}  // namespace tarnvik
