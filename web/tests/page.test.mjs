@@ -1,9 +1,9 @@
 // The page in a real browser, driven as a user would: typing, clicking, the keyboard.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
-import { launch, openPage, serve } from './browser.mjs';
+import { launch, openPage, serve, site } from './browser.mjs';
 
 const title = 'Tarnvik选型' + ' '.repeat(19) + '[建筑化粪池有效容积计算及标准池选型]';
 const classes = ['医院、疗养院、幼儿园', '住宅、集体宿舍、招待所、旅馆', '办公楼、教学楼、工业企业生活间',
@@ -107,6 +107,14 @@ describe('start-up', () => {
       assert.equal(await shown(page, id), false, id);
     }
     assert.equal((await page.textContent('#Label8')).split('\n').length, 12);
+    // The window's own font, where the site ships it, is the one the captions use.
+    if (existsSync(`${site}/tarnvik.woff2`)) {
+      const fonts = await page.evaluate(async () => {
+        await document.fonts.ready;
+        return [...document.fonts].map((font) => `${font.family} ${font.status}`);
+      });
+      assert.deepEqual(fonts, ['Tarnvik Sans loaded']);
+    }
 
     // One twip is a fifteenth of a CSS pixel, measured from the window's corner.
     const place = (id) => page.$eval(`#${id}`, (e) => {
