@@ -1,12 +1,13 @@
 #include "main_form.h"
 
 #include "platform.h"
-#include "reactions.h"
-#include "window_font.h"
 #include "sheet_actions.h"
+#include "window_font.h"
 
 #include <qdrawutil.h>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -40,16 +41,8 @@ QRect fromTwips(int left, int top, int width, int height) {
     return {px(left), px(top), px(width), px(height)};
 }
 
-template <typename Control>
-Control* place(Control* control, const char* name, QRect twips) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(fromTwips(twips.x(), twips.y(), twips.width(), twips.height()));
-    return control;
-}
-
-template <typename Control>
-Control* make(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    return place(new Control(caption, parent), name, twips);
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The formula needs a smaller size than the captions to show all twelve lines of its legend in its
@@ -148,7 +141,7 @@ QFont fittedFont(QFont font, const QString& text, int availableWidth) {
 
 }  // namespace
 
-MainForm::MainForm(QWidget* parent) : QWidget(parent) {
+MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()) {
     useWindowFont(captionPixelSize);
     buildControls();
     connectReactions();
@@ -158,117 +151,120 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent) {
     move(screen.center() - rect().center());
 }
 
+QWidget* MainForm::makeControl(const ControlSpec& control, QWidget* container) {
+    const QString caption = fromUtf8(control.caption);
+    switch (control.kind) {
+        case ControlKind::frame: {
+            auto* frame = new TitledFrame(caption, container);
+            frame->setFocusPolicy(Qt::NoFocus);
+            // Unnamed, a frame would be announced by the title of the frame around it.
+            frame->setAccessibleName(caption);
+            return frame;
+        }
+        case ControlKind::textBox: {
+            auto* box = new QLineEdit(caption, container);
+            if (control.maxLength > 0) box->setMaxLength(control.maxLength);
+            return box;
+        }
+        case ControlKind::reportBox: {
+            auto* report = new QPlainTextEdit(caption, container);
+            report->setReadOnly(true);
+            report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            return report;
+        }
+        case ControlKind::dropDown: {
+            auto* classBox = new BuildingClassBox(container);
+            QStringList entries;
+            for (std::string_view entry : buildingClassNames) entries << fromUtf8(entry);
+            classBox->addEntries(entries, font());
+            classBox->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus
+            classBox->setCurrentIndex(-1);
+            return classBox;
+        }
+        case ControlKind::label: {
+            auto* label = new QLabel(QString::fromStdString(model_.state(control.name).text), container);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+        }
+        case ControlKind::optionButton: return new QRadioButton(caption, container);
+        case ControlKind::checkBox: return new QCheckBox(caption, container);
+        case ControlKind::pushButton: {
+            auto* button = new QPushButton(caption, container);
+            // Enter on a focused button presses it, as on any desktop; none is the window's default.
+            button->setAutoDefault(true);
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 void MainForm::buildControls() {
     setObjectName(QStringLiteral("MainForm"));
     setFont(windowFont(captionPixelSize));
-    setFixedSize(fromTwips(0, 0, 7770, 4425).size());
+    setFixedSize(fromTwips(0, 0, windowWidthTwips, windowHeightTwips).size());
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarnvik.png")));
 
-    // clang-format off
-    Frame1 = make<TitledFrame>(this, "Frame1", QStringLiteral("Tarnvik"), {120, 120, 7575, 4215});
-    QWidget* f = Frame1;
+    for (const ControlSpec& control : controls()) {
+        QWidget* container = control.container.empty() ? this : controls_.value(fromUtf8(control.container));
+        QWidget* widget = makeControl(control, container);
+        widget->setObjectName(fromUtf8(control.name));
+        widget->setGeometry(fromTwips(control.left, control.top, control.width, control.height));
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setChecked(control.checked);
+        if (!control.visible) widget->hide();
+        controls_.insert(widget->objectName(), widget);
+    }
+    for (const ControlSpec& control : controls()) {
+        QWidget* widget = controls_.value(fromUtf8(control.name));
+        if (!control.labelledBy.empty()) {
+            auto* label = qobject_cast<QLabel*>(controls_.value(fromUtf8(control.labelledBy)));
+            label->setBuddy(widget);
+            widget->setAccessibleName(label->text());
+        }
+        if (!control.describedBy.empty())
+            widget->setAccessibleDescription(
+                qobject_cast<QLabel*>(controls_.value(fromUtf8(control.describedBy)))->text());
+        if (!control.accessibleName.empty()) widget->setAccessibleName(fromUtf8(control.accessibleName));
+        // Buttons lie above the labels they share space with.
+        if (control.kind == ControlKind::pushButton) widget->raise();
+    }
 
-    Label1 = make<QLabel>(f, "Label1", QStringLiteral("建筑类型"), {240, 315, 735, 255});
-    auto* classBox = place(new BuildingClassBox(f), "Combo1", {1095, 240, 3180, 300});
-    classBox->addEntries(buildingClasses(), font());
-    classBox->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus
-    Combo1 = classBox;
-    Combo1->setCurrentIndex(-1);
-    Label2 = make<QLabel>(f, "Label2", QStringLiteral("污水定额"), {240, 765, 855, 255});
-    Text1 = make<QLineEdit>(f, "Text1", QStringLiteral("200"), {1080, 720, 855, 270});
-    Text1->setMaxLength(3);
-    Label3 = make<QLabel>(f, "Label3", QStringLiteral("L/d"), {2040, 840, 615, 255});
-    Label4 = make<QLabel>(f, "Label4", QStringLiteral("设计总人数"), {120, 1260, 975, 255});
-    Text2 = make<QLineEdit>(f, "Text2", QStringLiteral("150"), {1080, 1200, 855, 270});
-    Text2->setMaxLength(10);
+    const auto find = [this](const char* name) { return controls_.value(QLatin1String(name)); };
+    Frame1 = qobject_cast<QGroupBox*>(find("Frame1"));
+    Frame2 = qobject_cast<QGroupBox*>(find("Frame2"));
+    Frame3 = qobject_cast<QGroupBox*>(find("Frame3"));
+    Frame4 = qobject_cast<QGroupBox*>(find("Frame4"));
+    Frame5 = qobject_cast<QGroupBox*>(find("Frame5"));
+    Text1 = qobject_cast<QLineEdit*>(find("Text1"));
+    Text2 = qobject_cast<QLineEdit*>(find("Text2"));
+    Text3 = qobject_cast<QLineEdit*>(find("Text3"));
+    Text4 = qobject_cast<QPlainTextEdit*>(find("Text4"));
+    Combo1 = qobject_cast<QComboBox*>(find("Combo1"));
+    Label6 = qobject_cast<QLabel*>(find("Label6"));
+    Label7 = qobject_cast<QLabel*>(find("Label7"));
+    Label8 = qobject_cast<QLabel*>(find("Label8"));
+    Label9 = qobject_cast<QLabel*>(find("Label9"));
+    Option1 = qobject_cast<QRadioButton*>(find("Option1"));
+    Command1 = qobject_cast<QPushButton*>(find("Command1"));
+    Command2 = qobject_cast<QPushButton*>(find("Command2"));
+
     Text2->setMouseTracking(true);
-    Label5 = make<QLabel>(f, "Label5", QStringLiteral("实际使用人数"), {2250, 1260, 1095, 255});
-    Text3 = make<QLineEdit>(f, "Text3", QStringLiteral("150"), {3420, 1200, 855, 270});
-
-    Frame2 = make<TitledFrame>(f, "Frame2", QStringLiteral("水力停留时间"), {120, 1800, 1305, 1095});
-    Option1 = make<QRadioButton>(Frame2, "Option1", QStringLiteral("12小时"), {120, 240, 975, 180});
-    Option2 = make<QRadioButton>(Frame2, "Option2", QStringLiteral("24小时"), {120, 495, 975, 180});
-    Option12 = make<QRadioButton>(Frame2, "Option12", QStringLiteral("36小时"), {120, 765, 975, 180});
-    Option1->setChecked(true);
-
-    Frame3 = make<TitledFrame>(f, "Frame3", QStringLiteral("清掏周期"), {1530, 1800, 1305, 1095});
-    Option3 = make<QRadioButton>(Frame3, "Option3", QStringLiteral("90天"), {120, 240, 975, 180});
-    Option4 = make<QRadioButton>(Frame3, "Option4", QStringLiteral("180天"), {120, 480, 975, 180});
-    Option5 = make<QRadioButton>(Frame3, "Option5", QStringLiteral("360天"), {120, 720, 975, 180});
-    Option4->setChecked(true);
-
-    Frame4 = make<TitledFrame>(f, "Frame4", QStringLiteral("结构"), {2970, 1800, 1305, 1095});
-    Option7 = make<QRadioButton>(Frame4, "Option7", QStringLiteral("砖砌"), {120, 240, 975, 180});
-    Option10 = make<QRadioButton>(Frame4, "Option10", QStringLiteral("高孔位"), {120, 480, 975, 180});
-    Option6 = make<QRadioButton>(Frame4, "Option6", QStringLiteral("混凝土"), {120, 720, 975, 180});
-    Option11 = make<QRadioButton>(Frame4, "Option11", QStringLiteral("低孔位"), {120, 720, 975, 180});
-    Option7->setChecked(true);
-    Option10->hide();
-    Option11->hide();
-
-    Frame5 = make<TitledFrame>(f, "Frame5", QStringLiteral("排放方式"), {120, 3000, 1305, 1095});
-    Option8 = make<QRadioButton>(Frame5, "Option8", QStringLiteral("污废合流"), {120, 240, 1095, 180});
-    Option9 = make<QRadioButton>(Frame5, "Option9", QStringLiteral("粪便单排"), {120, 720, 1095, 180});
-    Option8->setChecked(true);
-
-    Check1 = make<QCheckBox>(f, "Check1", QStringLiteral("有覆土"), {1560, 3120, 1095, 255});
-    Check2 = make<QCheckBox>(f, "Check2", QStringLiteral("可过汽车"), {1560, 3480, 1095, 255});
-    Check3 = make<QCheckBox>(f, "Check3", QStringLiteral("有地下水"), {1560, 3840, 1095, 255});
-    for (QCheckBox* box : {Check1, Check2, Check3}) box->setChecked(true);
-
-    Label6 = make<QLabel>(f, "Label6", QStringLiteral("化粪池容积为："), {2640, 3480, 1815, 375});
-    Label7 = make<QLabel>(f, "Label7", QStringLiteral("2222"), {3840, 3480, 615, 255});
-    Label9 = make<QLabel>(f, "Label9", QStringLiteral("Label9"), {3600, 720, 615, 255});
-    for (QLabel* hidden : {Label6, Label7, Label9}) hidden->hide();
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
     // The legend's twelve lines wrap to eighteen in this box; a tighter line spacing fits them all.
-    const QString formula = displayLines(formulaCaption());
-    Label8 = make<QLabel>(f, "Label8", formulaHtml(formula), {4440, 240, 3015, 3855});
+    const QString formula = Label8->text();
+    Label8->setText(formulaHtml(formula));
     Label8->setTextFormat(Qt::RichText);
     Label8->setFont(windowFont(formulaPixelSize));
     Label8->setWordWrap(true);
     Label8->setAccessibleDescription(formula);
-    Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Text4 = place(new QPlainTextEdit(f), "Text4", {4440, 240, 3015, 3735});
     Text4->setFont(Label8->font());  // each line of the catalogue report fits its width
-    Text4->setReadOnly(true);
-    Text4->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text4->hide();
 
-    // Buttons come last so that they lie above the labels they share space with.
-    Command1 = make<QPushButton>(f, "Command1", QStringLiteral("计算--->"), {2880, 3075, 1095, 300});
-    Command2 = make<QPushButton>(f, "Command2", QStringLiteral("返回--->"), {2880, 3720, 1095, 300});
-    // Enter on a focused button presses it, as on any desktop; neither is the window's default.
-    Command1->setAutoDefault(true);
-    Command2->setAutoDefault(true);
-    // clang-format on
-
-    for (QWidget* passive : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Frame4, Frame5})
-        passive->setFocusPolicy(Qt::NoFocus);
-
-    // Unnamed, a frame would be announced by the title of the frame around it.
-    for (QGroupBox* frame : {Frame1, Frame2, Frame3, Frame4, Frame5})
-        frame->setAccessibleName(frame->title());
-    Label4->setBuddy(Text2);
-    Label1->setBuddy(Combo1);
-    Label2->setBuddy(Text1);
-    Label5->setBuddy(Text3);
-    Text2->setAccessibleName(Label4->text());
-    Combo1->setAccessibleName(Label1->text());
-    Text1->setAccessibleName(Label2->text());
-    Text1->setAccessibleDescription(Label3->text());
-    Text3->setAccessibleName(Label5->text());
-    Text4->setAccessibleName(QStringLiteral("计算结果"));
-    Label8->setAccessibleName(QStringLiteral("计算公式"));
-
-    QWidget* const tabOrder[] = {Text2,    Combo1,   Text1,   Text3,   Option1, Option2,
-                                 Option12, Option3,  Option4, Option5, Option7, Option10,
-                                 Option6,  Option11, Option8, Option9, Check1,  Check2,
-                                 Check3,   Command1, Text4,   Command2};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    QWidget* previous = nullptr;
+    for (const ControlSpec* control : documentOrder()) {
+        if (!takesFocus(control->kind)) continue;
+        QWidget* widget = controls_.value(fromUtf8(control->name));
+        if (previous) setTabOrder(previous, widget);
+        previous = widget;
+    }
 
     auto* optionStyle = new FittedIndicatorStyle(Option1->height());
     optionStyle->setParent(this);
@@ -277,9 +273,11 @@ void MainForm::buildControls() {
 }
 
 // Each option group is one Tab stop, at its chosen button; the arrow keys move within the group.
+// A button with a focus proxy is left alone: Qt would pass its policy on to the proxy.
 void MainForm::keepOneTabStopPerGroup() {
     for (QRadioButton* option : findChildren<QRadioButton*>())
-        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        if (!option->focusProxy())
+            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void MainForm::fitBuildingClassToBox() {
@@ -293,79 +291,122 @@ void MainForm::fitBuildingClassToBox() {
 void MainForm::connectReactions() {
     connect(Combo1, &QComboBox::currentIndexChanged, this, &MainForm::fitBuildingClassToBox);
     connect(Combo1, &QComboBox::activated, this, &MainForm::buildingClassChosen);
-    connect(Text2, &QLineEdit::textChanged, this, &MainForm::totalPersonsChanged);
     Text2->installEventFilter(this);
-    connect(Text1, &QLineEdit::returnPressed, this, &MainForm::enterMovesToCalculate);
-    connect(Text2, &QLineEdit::returnPressed, this, &MainForm::enterMovesToCalculate);
-    connect(Option6, &QRadioButton::toggled, this, [this](bool chosen) {
-        if (chosen) concreteChosen();
+    for (const ControlSpec& control : controls()) {
+        const std::string name(control.name);
+        QWidget* widget = controls_.value(fromUtf8(control.name));
+        // Code that writes a control from outside the view reaches the model as the user does.
+        const auto unlessShowing = [this](auto act) {
+            return [this, act](auto... arguments) {
+                if (!showingState_) act(arguments...);
+            };
+        };
+        if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+            connect(box, &QLineEdit::textChanged, this, unlessShowing([this, name](const QString& text) {
+                        react(model_.textEdited(name, text.toStdString()));
+                    }));
+            connect(box, &QLineEdit::returnPressed, this,
+                    [this, name] { react(model_.enterPressed(name)); });
+        } else if (auto* option = qobject_cast<QRadioButton*>(widget)) {
+            connect(option, &QRadioButton::toggled, this, unlessShowing([this, name](bool chosen) {
+                        if (chosen) react(model_.optionChosen(name));
+                    }));
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            connect(check, &QCheckBox::toggled, this, unlessShowing([this, name](bool ticked) {
+                        react(model_.checkSet(name, ticked));
+                    }));
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            connect(button, &QPushButton::clicked, this, [this, name] {
+                react(model_.pressed(name));
+                if (name == "Command1" && model_.calculated())
+                    sheetActions->calculated(model_.designInputs(), Combo1->currentText(),
+                                             *model_.calculated());
+            });
+        }
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !isAncestorOf(now)) return;
+        model_.focusEntered(now->objectName().toStdString());
+        // Once the focus has landed, a hidden button's proxy has done its work; left in place it
+        // would make Tab pass over the button it names.
+        if (!showingState_)
+            for (QRadioButton* option : findChildren<QRadioButton*>()) option->setFocusProxy(nullptr);
     });
-    connect(Option7, &QRadioButton::toggled, this, [this](bool chosen) {
-        if (chosen) brickChosen();
-    });
-    connect(Command1, &QPushButton::clicked, this, &MainForm::calculate);
-    connect(Command2, &QPushButton::clicked, this, &MainForm::returnToFormula);
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Text2 && event->type() == QEvent::MouseMove) totalPersonsHovered();
+    if (watched == Text2 && event->type() == QEvent::MouseMove) {
+        model_.totalPersonsHovered();
+        showState();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void MainForm::startUp() {
-    setWindowTitle(windowTitleFor(platformFamilyId()));
-    Combo1->setCurrentIndex(1);
-    buildingClassChosen();
+    showState();
     Text2->setSelection(0, static_cast<int>(Text2->text().size()));
 }
 
-DesignInputs MainForm::designInputs() const {
-    DesignInputs inputs;
-    inputs.totalPersonsText = Text2->text().toStdString();
-    inputs.sewageQuotaText = Text1->text().toStdString();
-    inputs.actualUsersText = Text3->text().toStdString();
-    inputs.combinedDischarge = Option8->isChecked();
-    inputs.retentionHours = Option1->isChecked() ? 12 : Option2->isChecked() ? 24 : 36;
-    inputs.cleaningDays = Option3->isChecked() ? 90 : Option4->isChecked() ? 180 : 360;
-    inputs.brickStructure = Option7->isChecked();
-    inputs.highInlet = Option10->isChecked();
-    inputs.soilCover = Check1->isChecked();
-    inputs.vehicleLoad = Check2->isChecked();
-    inputs.groundwater = Check3->isChecked();
-    return inputs;
+void MainForm::buildingClassChosen() { react(model_.buildingClassChosen(Combo1->currentIndex())); }
+
+// A notice comes first and holds everything else until it is closed; then the window shows the new
+// state and puts the focus where the reaction says.
+void MainForm::react(const Reaction& reaction) {
+    if (!reaction.notice.empty()) showNotice(QString::fromStdString(reaction.notice));
+    showState();
+    if (!reaction.focus.empty()) controls_.value(QString::fromStdString(reaction.focus))->setFocus(Qt::OtherFocusReason);
 }
 
-void MainForm::calculate() {
-    const DesignInputs inputs = designInputs();
-    const CalculateOutcome outcome = tarnvik::calculate(inputs);
-    apply(outcome);
-    if (const auto* result = std::get_if<CalculationResult>(&outcome))
-        sheetActions->calculated(inputs, Combo1->currentText(), *result);
-}
-
-void MainForm::apply(const CalculateOutcome& outcome) {
-    if (const auto* notice = std::get_if<Notice>(&outcome)) {
-        showNotice(QString::fromUtf8(notice->message));
-        (notice->focus == InputField::sewageQuota ? Text1 : Text3)->setFocus(Qt::OtherFocusReason);
-        return;
+void MainForm::showState() {
+    const QScopedValueRollback showing(showingState_, true);
+    setWindowTitle(QString::fromStdString(model_.title()));
+    for (const ControlSpec& control : controls()) {
+        const ControlState& state = model_.state(control.name);
+        QWidget* widget = controls_.value(fromUtf8(control.name));
+        const QString text = QString::fromStdString(state.text);
+        if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+            if (box->text() != text) box->setText(text);
+        } else if (auto* report = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (report->toPlainText() != text) report->setPlainText(text);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            // Choosing a button deselects the rest of its group; a chosen one cannot be cleared.
+            if (state.checked && !button->isChecked()) button->setChecked(true);
+            if (!state.checked && button->isChecked() && !button->autoExclusive()) button->setChecked(false);
+        } else if (widget == Label7 && Label7->text() != text) {
+            Label7->setFont(fittedFont(font(), text, Label7->width()));
+            Label7->setText(text);
+        } else if (widget == Label9) {
+            Label9->setText(text);
+        }
     }
-    const auto* result = std::get_if<CalculationResult>(&outcome);
-    if (!result) return;
-    Label6->show();
-    Label7->show();
-    const QString volume = QString::fromStdString(result->volumeCaption);
-    Label7->setFont(fittedFont(font(), volume, Label7->width()));
-    Label7->setText(volume);
-    Label9->setText(QString::fromStdString(result->shownNominal));
-    Text4->setPlainText(displayLines(QString::fromStdString(result->report)));
-    Text4->show();
-    Label8->hide();
+    if (Combo1->currentIndex() != model_.buildingClass()) Combo1->setCurrentIndex(model_.buildingClass());
+    Text2->setToolTip(QString::fromStdString(model_.totalPersonsTooltip()));
+    // A button that hides hands the focus, now or when Qt gives it next (its arrow keys do so after
+    // the choice's reaction), to the button chosen in its group; so the proxies come first.
+    for (const ControlSpec& control : controls()) {
+        if (control.kind != ControlKind::optionButton) continue;
+        QWidget* option = controls_.value(fromUtf8(control.name));
+        if (option->isHidden() == !model_.state(control.name).visible) continue;  // no change
+        QWidget* successor = nullptr;
+        if (!model_.state(control.name).visible)
+            for (const ControlSpec& other : controls())
+                if (other.kind == ControlKind::optionButton && other.container == control.container &&
+                    model_.state(other.name).visible && model_.state(other.name).checked)
+                    successor = controls_.value(fromUtf8(other.name));
+        option->setFocusProxy(successor);
+    }
+    for (const ControlSpec& control : controls()) {
+        QWidget* widget = controls_.value(fromUtf8(control.name));
+        const bool visible = model_.state(control.name).visible;
+        if (widget->isVisibleTo(this) != visible) widget->setVisible(visible);
+    }
+    keepOneTabStopPerGroup();
 }
 
 void MainForm::showNotice(const QString& message) {
-    QMessageBox notice(QMessageBox::Information, QString::fromUtf8(noticeText::title), message,
-                       QMessageBox::Ok, this);
-    notice.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    QMessageBox notice(QMessageBox::Information, fromUtf8(noticeTitle()), message, QMessageBox::Ok,
+                       this);
+    notice.button(QMessageBox::Ok)->setText(fromUtf8(noticeButton));
     notice.exec();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "calculate.h"
+#include "window_model.h"
+
+#include <QHash>
 
 #include <QWidget>
 
@@ -17,40 +19,40 @@ namespace tarnvik {
 
 class SheetActions;
 
-// The one window. Its controls hold the whole state of the program; each keeps its name as its
-// objectName, so that tests and assistive tools can find it.
+// The one window, a view of the window model: its controls are built from the model's table, each
+// keeps its name as its objectName (so that tests and assistive tools can find it), every act of the
+// user goes to the model, and what comes back is shown.
 class MainForm : public QWidget {
     Q_OBJECT
 
 public:
     explicit MainForm(QWidget* parent = nullptr);
 
-    // Title, default building class, Text2 selected for overtyping. Run by the constructor.
+    // Title, default building class (already chosen by the model), Text2 selected for overtyping.
+    // Run by the constructor.
     void startUp();
 
-    // Reactions to the user, also run by code that writes the control they watch.
+    // Reports Combo1's current entry as chosen, as the user's choice does.
     void buildingClassChosen();
-    void totalPersonsChanged();
-    void totalPersonsHovered();
-    void enterMovesToCalculate();
-    void concreteChosen();
-    void brickChosen();
-    void returnToFormula();
-    void calculate();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    QWidget* makeControl(const ControlSpec& control, QWidget* container);
     void connectReactions();
-    void deriveActualUsers();
     void fitBuildingClassToBox();
     void keepOneTabStopPerGroup();
-    DesignInputs designInputs() const;
-    void apply(const CalculateOutcome& outcome);
+    void react(const Reaction& reaction);
+    void showState();
     void showNotice(const QString& message);
 
+    WindowModel model_;
+    QHash<QString, QWidget*> controls_;
+    bool showingState_ = false;  // the view writes its controls: their signals are its own
+
+    // The controls the view treats apart from the rest of their kind.
     QGroupBox* Frame1;
     QGroupBox* Frame2;
     QGroupBox* Frame3;
@@ -61,30 +63,11 @@ private:
     QLineEdit* Text3;
     QPlainTextEdit* Text4;
     QComboBox* Combo1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
     QLabel* Label6;
     QLabel* Label7;
     QLabel* Label8;
     QLabel* Label9;
     QRadioButton* Option1;
-    QRadioButton* Option2;
-    QRadioButton* Option3;
-    QRadioButton* Option4;
-    QRadioButton* Option5;
-    QRadioButton* Option6;
-    QRadioButton* Option7;
-    QRadioButton* Option8;
-    QRadioButton* Option9;
-    QRadioButton* Option10;
-    QRadioButton* Option11;
-    QRadioButton* Option12;
-    QCheckBox* Check1;
-    QCheckBox* Check2;
-    QCheckBox* Check3;
     QPushButton* Command1;
     QPushButton* Command2;
     SheetActions* sheetActions;

@@ -1,7 +1,6 @@
 #include "controls.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace tarnvik {
@@ -24,13 +23,6 @@ constexpr std::string_view formula =
     "c―化粪池内发酵浓缩后污泥含水率，取90％；\r"
     "K―污泥发酵后体积缩减系数，取0.8；\r\n"
     "m―清掏污泥后遗留的熟污泥量容积系数，取1.2。";
-
-constexpr std::array<std::string_view, 4> classes{
-    "医院、疗养院、幼儿园",
-    "住宅、集体宿舍、招待所、旅馆",
-    "办公楼、教学楼、工业企业生活间",
-    "公共食堂、影剧院、体育场、其它公共场所(按座位记)",
-};
 
 // clang-format off
 constexpr ControlSpec table[] = {
@@ -108,8 +100,6 @@ std::span<const ControlSpec* const> documentOrder() {
 }
 
 bool takesFocus(ControlKind kind) { return kind != frame && kind != label; }
-
-std::span<const std::string_view> buildingClasses() { return classes; }
 
 std::string_view formulaCaption() { return formula; }
 

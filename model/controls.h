@@ -43,9 +43,6 @@ bool takesFocus(ControlKind kind);
 inline constexpr int windowWidthTwips = 7770;
 inline constexpr int windowHeightTwips = 4425;
 
-// The building classes of Combo1, in the order shown; none is chosen before start-up.
-std::span<const std::string_view> buildingClasses();
-
 // The sizing formula and its legend, with the separators its caption has always held.
 std::string_view formulaCaption();
 

@@ -1,7 +1,5 @@
 #include "window_model.h"
 
-#include "calculate.h"
-#include "numeric_text.h"
 
 #include <cstdlib>
 #include <utility>
@@ -25,17 +23,6 @@ std::size_t indexOf(const ControlSpec& control) {
 }
 
 }  // namespace
-
-std::string deriveActualUsers(std::string_view buildingClass, std::string_view totalPersonsText) {
-    const auto classes = buildingClasses();
-    if (buildingClass == classes[0]) return std::string(totalPersonsText);
-    // Shares of all persons that use the fixtures; any unknown class counts as a public venue.
-    const double share = buildingClass == classes[1]   ? 0.7
-                         : buildingClass == classes[2] ? 0.4
-                                                       : 0.1;
-    if (totalPersonsText.empty()) return "0";
-    return numberToText(multiply(parseLeadingNumber(totalPersonsText), share));
-}
 
 std::string_view noticeTitle() { return noticeText::title; }
 
@@ -82,15 +69,14 @@ void WindowModel::setTotalPersons(std::string_view text) {
 }
 
 void WindowModel::deriveActualUsers() {
-    at("Text3").text = tarnvik::deriveActualUsers(at("Combo1").text, at("Text2").text);
+    at("Text3").text = tarnvik::deriveActualUsers(buildingClass_, at("Text2").text);
 }
 
 Reaction WindowModel::buildingClassChosen(int entry) {
-    const auto classes = buildingClasses();
-    if (entry < 0 || entry >= static_cast<int>(classes.size())) return {};
+    if (entry < 0 || entry >= static_cast<int>(buildingClassNames.size())) return {};
     buildingClass_ = entry;
-    at("Combo1").text = classes[static_cast<std::size_t>(entry)];
-    if (parseLeadingNumber(at("Text2").text) >= totalPersonsLimit) {
+    at("Combo1").text = buildingClassNames[static_cast<std::size_t>(entry)];
+    if (isTotalPersonsRefused(at("Text2").text)) {
         setTotalPersons("");
         return {std::string(noticeText::totalPersonsUnreal), {}};
     }
@@ -186,6 +172,7 @@ DesignInputs WindowModel::designInputs() const {
 
 void WindowModel::calculate(Reaction& reaction) {
     const DesignInputs inputs = designInputs();
+    calculated_.reset();
     const CalculateOutcome outcome = tarnvik::calculate(inputs);
     if (const auto* notice = std::get_if<Notice>(&outcome)) {
         reaction.notice = notice->message;
@@ -195,6 +182,7 @@ void WindowModel::calculate(Reaction& reaction) {
     }
     const auto* result = std::get_if<CalculationResult>(&outcome);
     if (!result) return;
+    calculated_ = *result;
     at("Label6").visible = true;
     at("Label7").visible = true;
     at("Label7").text = result->volumeCaption;

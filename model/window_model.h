@@ -1,8 +1,10 @@
 #pragma once
 
+#include "building_class.h"
+#include "calculate.h"
 #include "controls.h"
-#include "design_volume.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,13 +26,6 @@ struct Reaction {
     std::string notice;
     std::string focus;
 };
-
-// A total of this many persons or more is refused when a building class is chosen.
-inline constexpr double totalPersonsLimit = 2000;
-
-// The persons who actually use the sanitary fixtures: the whole total for the first class (its text
-// copied unchanged), a share of it for the others.
-std::string deriveActualUsers(std::string_view buildingClass, std::string_view totalPersonsText);
 
 class WindowModel {
 public:
@@ -56,6 +51,8 @@ public:
     const std::string& focused() const { return focused_; }
     // What Calculate reads from the window now.
     DesignInputs designInputs() const;
+    // The result of the last press of Command1, if it gave one.
+    const std::optional<CalculationResult>& calculated() const { return calculated_; }
     // The controls the Tab key stops at now, in order: each option group once, at its selected
     // button.
     std::vector<std::string_view> tabStops() const;
@@ -76,6 +73,7 @@ private:
     int buildingClass_ = -1;
     std::string totalPersonsTooltip_;
     std::string focused_;
+    std::optional<CalculationResult> calculated_;
 };
 
 // The title of every notice, and the caption of its one button.

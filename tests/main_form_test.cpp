@@ -321,6 +321,16 @@ private slots:
         QCOMPARE(ui->focus(), ui->get("Option8"));
     }
 
+    void tabReachesBrickAfterConcrete() {
+        ui->click("Option6");
+        ui->click("Option7");
+        ui->get("Text3")->setFocus();
+        for (const char* stop : {"Option1", "Option4", "Option7", "Option8"}) {
+            ui->press(Qt::Key_Tab);
+            QCOMPARE(ui->focus(), ui->get(stop));
+        }
+    }
+
     void theWheelChangesTheClassOnlyWithTheFocus() {
         ui->type("Text2", "5000");  // a class chosen now would raise a notice
         ui->wheel("Combo1", -1);

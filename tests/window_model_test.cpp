@@ -112,7 +112,7 @@ TEST_P(ChoosingAClass, DerivesTheUsers) {
     WindowModel window;
     window.textEdited("Text2", c.total);
     EXPECT_TRUE(window.buildingClassChosen(c.entry).notice.empty());
-    EXPECT_EQ(window.state("Combo1").text, buildingClasses()[static_cast<std::size_t>(c.entry)]);
+    EXPECT_EQ(window.state("Combo1").text, buildingClassNames[static_cast<std::size_t>(c.entry)]);
     EXPECT_EQ(window.state("Text3").text, c.users);
     EXPECT_EQ(window.state("Text2").text, c.total);
 }
@@ -286,6 +286,8 @@ TEST_P(Calculating, ShowsTheReportInPlaceOfTheFormulaAndReturnBringsItBack) {
     EXPECT_EQ(window.state("Label7").text, c.volume);
     EXPECT_EQ(window.state("Label9").text, c.nominal);
     EXPECT_EQ(window.state("Text4").text, c.report);
+    ASSERT_TRUE(window.calculated());
+    EXPECT_EQ(window.calculated()->volumeCaption, c.volume);
     EXPECT_EQ(window.tabStops().end()[-2], "Text4");
 
     for (int again = 0; again < 2; ++again) {
@@ -343,6 +345,7 @@ TEST_P(CalculateStopping, LeavesTheShownReportAlone) {
     const Reaction reaction = window.pressed("Command1");
     EXPECT_EQ(reaction.notice, c.notice);
     EXPECT_EQ(reaction.focus, c.focus);
+    EXPECT_FALSE(window.calculated());
     EXPECT_EQ(window.focused(), c.focus.empty() ? "Command1" : c.focus);
     EXPECT_EQ(window.state("Label7").text, "16.85");
     EXPECT_EQ(window.state("Label9").text, "20");

@@ -57,7 +57,7 @@ val window() {
     facts.set("noticeButton", text(noticeButton));
     facts.set("startFocus", text(startFocus));
     val classes = val::array();
-    for (std::string_view entry : buildingClasses()) classes.call<void>("push", text(entry));
+    for (std::string_view entry : buildingClassNames) classes.call<void>("push", text(entry));
     facts.set("buildingClasses", classes);
     facts.set("controls", controlsInDocumentOrder());
     return facts;
