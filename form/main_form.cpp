@@ -7,7 +7,6 @@
 #include <qdrawutil.h>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -20,6 +19,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -169,7 +169,8 @@ QWidget* MainForm::makeControl(const ControlSpec& control, QWidget* container) {
         case ControlKind::reportBox: {
             auto* report = new QPlainTextEdit(caption, container);
             report->setReadOnly(true);
-            report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            report->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                            Qt::TextSelectableByKeyboard);
             report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             return report;
         }
@@ -183,15 +184,19 @@ QWidget* MainForm::makeControl(const ControlSpec& control, QWidget* container) {
             return classBox;
         }
         case ControlKind::label: {
-            auto* label = new QLabel(QString::fromStdString(model_.state(control.name).text), container);
+            auto* label =
+                new QLabel(QString::fromStdString(model_.state(control.name).text), container);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             return label;
         }
-        case ControlKind::optionButton: return new QRadioButton(caption, container);
-        case ControlKind::checkBox: return new QCheckBox(caption, container);
+        case ControlKind::optionButton:
+            return new QRadioButton(caption, container);
+        case ControlKind::checkBox:
+            return new QCheckBox(caption, container);
         case ControlKind::pushButton: {
             auto* button = new QPushButton(caption, container);
-            // Enter on a focused button presses it, as on any desktop; none is the window's default.
+            // Enter on a focused button presses it, as on any desktop; none is the window's
+            // default.
             button->setAutoDefault(true);
             return button;
         }
@@ -206,11 +211,13 @@ void MainForm::buildControls() {
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarnvik.png")));
 
     for (const ControlSpec& control : controls()) {
-        QWidget* container = control.container.empty() ? this : controls_.value(fromUtf8(control.container));
+        QWidget* container =
+            control.container.empty() ? this : controls_.value(fromUtf8(control.container));
         QWidget* widget = makeControl(control, container);
         widget->setObjectName(fromUtf8(control.name));
         widget->setGeometry(fromTwips(control.left, control.top, control.width, control.height));
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setChecked(control.checked);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setChecked(control.checked);
         if (!control.visible) widget->hide();
         controls_.insert(widget->objectName(), widget);
     }
@@ -224,7 +231,8 @@ void MainForm::buildControls() {
         if (!control.describedBy.empty())
             widget->setAccessibleDescription(
                 qobject_cast<QLabel*>(controls_.value(fromUtf8(control.describedBy)))->text());
-        if (!control.accessibleName.empty()) widget->setAccessibleName(fromUtf8(control.accessibleName));
+        if (!control.accessibleName.empty())
+            widget->setAccessibleName(fromUtf8(control.accessibleName));
         // Buttons lie above the labels they share space with.
         if (control.kind == ControlKind::pushButton) widget->raise();
     }
@@ -302,7 +310,8 @@ void MainForm::connectReactions() {
             };
         };
         if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-            connect(box, &QLineEdit::textChanged, this, unlessShowing([this, name](const QString& text) {
+            connect(box, &QLineEdit::textChanged, this,
+                    unlessShowing([this, name](const QString& text) {
                         react(model_.textEdited(name, text.toStdString()));
                     }));
             connect(box, &QLineEdit::returnPressed, this,
@@ -330,7 +339,8 @@ void MainForm::connectReactions() {
         // Once the focus has landed, a hidden button's proxy has done its work; left in place it
         // would make Tab pass over the button it names.
         if (!showingState_)
-            for (QRadioButton* option : findChildren<QRadioButton*>()) option->setFocusProxy(nullptr);
+            for (QRadioButton* option : findChildren<QRadioButton*>())
+                option->setFocusProxy(nullptr);
     });
 }
 
@@ -354,7 +364,8 @@ void MainForm::buildingClassChosen() { react(model_.buildingClassChosen(Combo1->
 void MainForm::react(const Reaction& reaction) {
     if (!reaction.notice.empty()) showNotice(QString::fromStdString(reaction.notice));
     showState();
-    if (!reaction.focus.empty()) controls_.value(QString::fromStdString(reaction.focus))->setFocus(Qt::OtherFocusReason);
+    if (!reaction.focus.empty())
+        controls_.value(QString::fromStdString(reaction.focus))->setFocus(Qt::OtherFocusReason);
 }
 
 void MainForm::showState() {
@@ -371,7 +382,8 @@ void MainForm::showState() {
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             // Choosing a button deselects the rest of its group; a chosen one cannot be cleared.
             if (state.checked && !button->isChecked()) button->setChecked(true);
-            if (!state.checked && button->isChecked() && !button->autoExclusive()) button->setChecked(false);
+            if (!state.checked && button->isChecked() && !button->autoExclusive())
+                button->setChecked(false);
         } else if (widget == Label7 && Label7->text() != text) {
             Label7->setFont(fittedFont(font(), text, Label7->width()));
             Label7->setText(text);
@@ -379,7 +391,8 @@ void MainForm::showState() {
             Label9->setText(text);
         }
     }
-    if (Combo1->currentIndex() != model_.buildingClass()) Combo1->setCurrentIndex(model_.buildingClass());
+    if (Combo1->currentIndex() != model_.buildingClass())
+        Combo1->setCurrentIndex(model_.buildingClass());
     Text2->setToolTip(QString::fromStdString(model_.totalPersonsTooltip()));
     // A button that hides hands the focus, now or when Qt gives it next (its arrow keys do so after
     // the choice's reaction), to the button chosen in its group; so the proxies come first.
@@ -390,8 +403,9 @@ void MainForm::showState() {
         QWidget* successor = nullptr;
         if (!model_.state(control.name).visible)
             for (const ControlSpec& other : controls())
-                if (other.kind == ControlKind::optionButton && other.container == control.container &&
-                    model_.state(other.name).visible && model_.state(other.name).checked)
+                if (other.kind == ControlKind::optionButton &&
+                    other.container == control.container && model_.state(other.name).visible &&
+                    model_.state(other.name).checked)
                     successor = controls_.value(fromUtf8(other.name));
         option->setFocusProxy(successor);
     }

@@ -20,8 +20,8 @@ namespace tarnvik {
 class SheetActions;
 
 // The one window, a view of the window model: its controls are built from the model's table, each
-// keeps its name as its objectName (so that tests and assistive tools can find it), every act of the
-// user goes to the model, and what comes back is shown.
+// keeps its name as its objectName (so that tests and assistive tools can find it), every act of
+// the user goes to the model, and what comes back is shown.
 class MainForm : public QWidget {
     Q_OBJECT
 

@@ -85,8 +85,9 @@ std::span<const ControlSpec> controls() { return table; }
 
 const ControlSpec* findControl(std::string_view name) {
     // Emscripten's standard library has no ranges yet.
-    const auto found = std::find_if(std::begin(table), std::end(table),
-                                    [name](const ControlSpec& control) { return control.name == name; });
+    const auto found =
+        std::find_if(std::begin(table), std::end(table),
+                     [name](const ControlSpec& control) { return control.name == name; });
     return found == std::end(table) ? nullptr : found;
 }
 

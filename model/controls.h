@@ -9,7 +9,16 @@
 // how it starts.
 namespace tarnvik {
 
-enum class ControlKind { frame, textBox, reportBox, dropDown, label, optionButton, checkBox, pushButton };
+enum class ControlKind {
+    frame,
+    textBox,
+    reportBox,
+    dropDown,
+    label,
+    optionButton,
+    checkBox,
+    pushButton
+};
 
 struct ControlSpec {
     std::string_view name;
@@ -19,10 +28,10 @@ struct ControlSpec {
     // In twips, from the top-left corner of the container; 15 twips make one pixel at 96 dpi.
     int left, top, width, height;
     bool visible;
-    bool checked;                   // option buttons and check boxes
-    int maxLength;                  // characters a text box accepts; 0: no limit
-    std::string_view labelledBy;    // the label that names the control, if any
-    std::string_view describedBy;   // the label that adds to its name, if any
+    bool checked;                     // option buttons and check boxes
+    int maxLength;                    // characters a text box accepts; 0: no limit
+    std::string_view labelledBy;      // the label that names the control, if any
+    std::string_view describedBy;     // the label that adds to its name, if any
     std::string_view accessibleName;  // a name for a control that no label names
 };
 

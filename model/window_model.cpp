@@ -1,6 +1,5 @@
 #include "window_model.h"
 
-
 #include <cstdlib>
 #include <utility>
 
@@ -38,7 +37,8 @@ WindowModel::WindowModel(int platformFamilyId) : title_(windowTitle(platformFami
 
 const ControlState& WindowModel::state(std::string_view name) const {
     const ControlSpec* control = findControl(name);
-    if (!control) std::abort();  // a view asking for a control the window lacks is a programming fault
+    if (!control)
+        std::abort();  // a view asking for a control the window lacks is a programming fault
     return states_[indexOf(*control)];
 }
 

@@ -80,6 +80,9 @@ private:
 std::string_view noticeTitle();
 inline constexpr std::string_view noticeButton = "确定";
 
+// The action that prints the calculation sheet of the shown report.
+inline constexpr std::string_view printSheetCaption = "打印计算书";
+
 // Where the focus rests when the window is first shown; that box's whole text is selected.
 inline constexpr std::string_view startFocus = "Text2";
 

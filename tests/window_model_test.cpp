@@ -49,8 +49,8 @@ TEST(ControlsTable, EachContainerIsAFrameAndEachGroupStartsWithOneSelection) {
             }
     }
     EXPECT_EQ(names.size(), 36u);
-    EXPECT_EQ(selectedPerGroup,
-              (std::map<std::string_view, int>{{"Frame2", 1}, {"Frame3", 1}, {"Frame4", 1}, {"Frame5", 1}}));
+    EXPECT_EQ(selectedPerGroup, (std::map<std::string_view, int>{
+                                    {"Frame2", 1}, {"Frame3", 1}, {"Frame4", 1}, {"Frame5", 1}}));
     // The low inlet takes the place of the concrete button; the report, that of the formula.
     const auto rect = [](std::string_view name) {
         const ControlSpec& c = *findControl(name);
@@ -81,7 +81,8 @@ TEST(ControlsTable, FormulaShowsTwelveLinesWithoutAnEmptyOne) {
 
 TEST(WindowModelStart, ShowsTheDefaultDesign) {
     const WindowModel window;
-    EXPECT_EQ(window.title(), "Tarnvik选型" + std::string(19, ' ') + "[建筑化粪池有效容积计算及标准池选型]");
+    EXPECT_EQ(window.title(),
+              "Tarnvik选型" + std::string(19, ' ') + "[建筑化粪池有效容积计算及标准池选型]");
     EXPECT_EQ(WindowModel(1).title(),
               "Tarnvik选型" + std::string(28, ' ') + "[建筑化粪池有效容积计算及标准池选型]");
     EXPECT_EQ(window.state("Text2").text, "150");
@@ -95,8 +96,8 @@ TEST(WindowModelStart, ShowsTheDefaultDesign) {
     const Names hidden{"Text4", "Label6", "Label7", "Label9", "Option10", "Option11"};
     EXPECT_EQ(shown(window, hidden), Names{});
     EXPECT_EQ(window.tabStops(),
-              (Names{"Text2", "Combo1", "Text1", "Text3", "Option1", "Option4", "Option7", "Option8",
-                     "Check1", "Check2", "Check3", "Command1", "Command2"}));
+              (Names{"Text2", "Combo1", "Text1", "Text3", "Option1", "Option4", "Option7",
+                     "Option8", "Check1", "Check2", "Check3", "Command1", "Command2"}));
 }
 
 struct DeriveCase {
@@ -150,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, TooManyPersons,
 TEST(WindowModelTyping, DerivesKeyByKeyWithTheTooltipFollowing) {
     WindowModel window;
     const std::pair<std::string, std::string> steps[] = {
-        {"", "0"}, {"1", "0.7"}, {"15", "10.5"}, {"150", "105"}, {"5000", "3500"},
-        {"1E+400", "1.25838519440362E+308"}};
+        {"", "0"},      {"1", "0.7"},     {"15", "10.5"},
+        {"150", "105"}, {"5000", "3500"}, {"1E+400", "1.25838519440362E+308"}};
     for (const auto& [total, users] : steps) {
         EXPECT_EQ(window.textEdited("Text2", total).notice, "");
         EXPECT_EQ(window.state("Text3").text, users) << total;
@@ -189,13 +190,15 @@ class PressingEnter : public testing::TestWithParam<EnterCase> {};
 TEST_P(PressingEnter, MovesToCalculateFromTheFirstTwoBoxesOnly) {
     WindowModel window;
     window.focusEntered(GetParam().box);
-    EXPECT_EQ(window.enterPressed(GetParam().box).focus, GetParam().focus == GetParam().box ? "" : GetParam().focus);
+    EXPECT_EQ(window.enterPressed(GetParam().box).focus,
+              GetParam().focus == GetParam().box ? "" : GetParam().focus);
     EXPECT_EQ(window.focused(), GetParam().focus);
     EXPECT_FALSE(window.state("Text4").visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, PressingEnter,
-                         testing::Values(EnterCase{"Text1", "Command1"}, EnterCase{"Text2", "Command1"},
+                         testing::Values(EnterCase{"Text1", "Command1"},
+                                         EnterCase{"Text2", "Command1"},
                                          EnterCase{"Text3", "Text3"}));
 
 // The structure group after a series of choices: shown, selected, and the Tab stop.
@@ -219,7 +222,9 @@ TEST_P(ChoosingAStructure, SwitchesTheGroupsLayout) {
     EXPECT_EQ(checkedAmong(window, group), c.selected);
     const Names stops = window.tabStops();
     EXPECT_EQ(std::count(stops.begin(), stops.end(), c.selected.at(0)), 1);
-    EXPECT_EQ(std::ranges::count_if(stops, [](std::string_view s) { return s.starts_with("Option"); }), 4);
+    EXPECT_EQ(
+        std::ranges::count_if(stops, [](std::string_view s) { return s.starts_with("Option"); }),
+        4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,7 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
         StructureCase{{"Option6"}, {"Option7", "Option10", "Option11"}, {"Option10"}},
         StructureCase{{"Option6", "Option11"}, {"Option7", "Option10", "Option11"}, {"Option11"}},
         StructureCase{{"Option6", "Option11", "Option7"}, {"Option7", "Option6"}, {"Option7"}},
-        StructureCase{{"Option6", "Option11", "Option7", "Option6"}, {"Option7", "Option10", "Option11"}, {"Option10"}},
+        StructureCase{{"Option6", "Option11", "Option7", "Option6"},
+                      {"Option7", "Option10", "Option11"},
+                      {"Option10"}},
         StructureCase{{"Option7"}, {"Option7", "Option6"}, {"Option7"}},
         // Hidden buttons cannot be chosen.
         StructureCase{{"Option10", "Option11"}, {"Option7", "Option6"}, {"Option7"}}));
@@ -249,12 +256,13 @@ TEST(WindowModelOptions, EachGroupExcludesOnlyItsOwn) {
     WindowModel window;
     for (std::string_view option : {"Option2", "Option12", "Option3", "Option9"})
         window.optionChosen(option);
-    EXPECT_EQ(checkedAmong(window, {"Option1", "Option2", "Option12", "Option3", "Option4", "Option5",
-                                    "Option7", "Option8", "Option9"}),
+    EXPECT_EQ(checkedAmong(window, {"Option1", "Option2", "Option12", "Option3", "Option4",
+                                    "Option5", "Option7", "Option8", "Option9"}),
               (Names{"Option12", "Option3", "Option7", "Option9"}));
     window.checkSet("Check2", false);
     window.checkSet("Option1", true);  // not a check box
-    EXPECT_EQ(checkedAmong(window, {"Check1", "Check2", "Check3", "Option1"}), (Names{"Check1", "Check3"}));
+    EXPECT_EQ(checkedAmong(window, {"Check1", "Check2", "Check3", "Option1"}),
+              (Names{"Check1", "Check3"}));
 }
 
 struct CalculateCase {
@@ -304,19 +312,34 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, Calculating,
     testing::Values(
         CalculateCase{"catalogue", "105", {}, "16.85", "20", startReport},
-        CalculateCase{"concrete", "105", {"Option6", "Check2", "Check1"}, "16.85", "20",
-                      "选择化粪池的有效容积为：20m3\n化粪池的型号为:7-20B10\n标准图集:03S702\n外形尺寸:\n"
-                      "化粪池底板的长(L):7.15m\n宽(B):3.10m\n化粪池池身的长(L3):5.80m\n宽(B3):2.90m"},
-        CalculateCase{"compartments", "1000", {}, "160.48", "100",
-                      "计算化粪池的容积为：160.48m3\n\n"
-                      "    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，"
-                      "圆形化粪池直径不得小于1.0m；\n"
-                      "    双格化粪池第一格的容量宜为计算总容量的75％,即:120.36m3,\n"
-                      "    三格化粪池第一格的容量宜为总容量的60％,即:96.288m3,第二格和第三格各宜为总容量的"
-                      "20％,即:32.096m3,其构造要求参阅国家标准图集02S701;"},
-        CalculateCase{"toilet waste", "150", {"Option9", "Option12", "Option5"}, "15.993", "16",
-                      "选择化粪池的有效容积为：16m3\n化粪池的型号为:Z6-16SQF\n标准图集:02S701\n外形尺寸:\n"
-                      "化粪池底板的长(L):7.12m\n宽(B):3.38m\n化粪池池身的长(L3):6.72m\n宽(B3):2.98m"}),
+        CalculateCase{
+            "concrete",
+            "105",
+            {"Option6", "Check2", "Check1"},
+            "16.85",
+            "20",
+            "选择化粪池的有效容积为：20m3\n化粪池的型号为:7-20B10\n标准图集:03S702\n外形尺寸:\n"
+            "化粪池底板的长(L):7.15m\n宽(B):3.10m\n化粪池池身的长(L3):5.80m\n宽(B3):2.90m"},
+        CalculateCase{
+            "compartments",
+            "1000",
+            {},
+            "160.48",
+            "100",
+            "计算化粪池的容积为：160.48m3\n\n"
+            "    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，"
+            "圆形化粪池直径不得小于1.0m；\n"
+            "    双格化粪池第一格的容量宜为计算总容量的75％,即:120.36m3,\n"
+            "    三格化粪池第一格的容量宜为总容量的60％,即:96.288m3,第二格和第三格各宜为总容量的"
+            "20％,即:32.096m3,其构造要求参阅国家标准图集02S701;"},
+        CalculateCase{
+            "toilet waste",
+            "150",
+            {"Option9", "Option12", "Option5"},
+            "15.993",
+            "16",
+            "选择化粪池的有效容积为：16m3\n化粪池的型号为:Z6-16SQF\n标准图集:02S701\n外形尺寸:\n"
+            "化粪池底板的长(L):7.12m\n宽(B):3.38m\n化粪池池身的长(L3):6.72m\n宽(B3):2.98m"}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -353,15 +376,19 @@ TEST_P(CalculateStopping, LeavesTheShownReportAlone) {
     EXPECT_EQ(shown(window, {"Text4", "Label8"}), Names{"Text4"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CalculateStopping,
-    testing::Values(StopCase{"silent", "", "", "105", "", ""},
-                    StopCase{"no_quota", "150", "", "105", "请输入“污水定额”", "Text1"},
-                    StopCase{"users_not_a_number", "150", "200", "12abc", "请输入有效的“实际使用人数”", "Text3"},
-                    StopCase{"negative_users", "150", "200", "-105", "请输入有效的“实际使用人数”", "Text3"},
-                    StopCase{"quota_not_a_number", "150", "abc", "105", "请输入有效的“污水定额”", "Text1"},
-                    StopCase{"overflowing_users", "150", "200", "1E+306", "请输入有效的“实际使用人数”", "Text3"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, CalculateStopping,
+                         testing::Values(StopCase{"silent", "", "", "105", "", ""},
+                                         StopCase{"no_quota", "150", "", "105", "请输入“污水定额”",
+                                                  "Text1"},
+                                         StopCase{"users_not_a_number", "150", "200", "12abc",
+                                                  "请输入有效的“实际使用人数”", "Text3"},
+                                         StopCase{"negative_users", "150", "200", "-105",
+                                                  "请输入有效的“实际使用人数”", "Text3"},
+                                         StopCase{"quota_not_a_number", "150", "abc", "105",
+                                                  "请输入有效的“污水定额”", "Text1"},
+                                         StopCase{"overflowing_users", "150", "200", "1E+306",
+                                                  "请输入有效的“实际使用人数”", "Text3"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tarnvik

@@ -1,4 +1,5 @@
 // The window model as the page's script sees it.
+#include "calculation_sheet.h"
 #include "window_model.h"
 
 #include <emscripten/bind.h>
@@ -14,14 +15,22 @@ val text(std::string_view s) { return val(std::string(s)); }
 
 const char* kindName(ControlKind kind) {
     switch (kind) {
-        case ControlKind::frame: return "frame";
-        case ControlKind::textBox: return "textBox";
-        case ControlKind::reportBox: return "reportBox";
-        case ControlKind::dropDown: return "dropDown";
-        case ControlKind::label: return "label";
-        case ControlKind::optionButton: return "optionButton";
-        case ControlKind::checkBox: return "checkBox";
-        case ControlKind::pushButton: return "pushButton";
+        case ControlKind::frame:
+            return "frame";
+        case ControlKind::textBox:
+            return "textBox";
+        case ControlKind::reportBox:
+            return "reportBox";
+        case ControlKind::dropDown:
+            return "dropDown";
+        case ControlKind::label:
+            return "label";
+        case ControlKind::optionButton:
+            return "optionButton";
+        case ControlKind::checkBox:
+            return "checkBox";
+        case ControlKind::pushButton:
+            return "pushButton";
     }
     return "";
 }
@@ -55,6 +64,7 @@ val window() {
     facts.set("height", windowHeightTwips);
     facts.set("noticeTitle", text(noticeTitle()));
     facts.set("noticeButton", text(noticeButton));
+    facts.set("printSheetCaption", text(printSheetCaption));
     facts.set("startFocus", text(startFocus));
     val classes = val::array();
     for (std::string_view entry : buildingClassNames) classes.call<void>("push", text(entry));
@@ -67,6 +77,44 @@ val toJs(const Reaction& reaction) {
     val result = val::object();
     result.set("notice", reaction.notice);
     result.set("focus", reaction.focus);
+    return result;
+}
+
+val entries(const std::vector<SheetEntry>& list) {
+    val all = val::array();
+    for (const SheetEntry& entry : list) {
+        val one = val::object();
+        one.set("caption", entry.caption);
+        one.set("value", entry.value);
+        all.call<void>("push", one);
+    }
+    return all;
+}
+
+val lines(const std::vector<std::string>& list) {
+    val all = val::array();
+    for (const std::string& line : list) all.call<void>("push", line);
+    return all;
+}
+
+// The calculation sheet of the last result, dated as given; null when the last Calculate gave none.
+val sheet(const WindowModel& model, const std::string& date) {
+    if (!model.calculated()) return val::null();
+    const CalculationSheet sheet = buildCalculationSheet(
+        model.designInputs(), model.state("Combo1").text, *model.calculated(), date);
+    val result = val::object();
+    result.set("title", sheet.title);
+    result.set("date",
+               std::string(sheetText::date) + std::string(sheetText::fieldSeparator) + sheet.date);
+    result.set(
+        "headings",
+        lines({std::string(sheetText::inputsHeading), std::string(sheetText::formulaHeading),
+               std::string(sheetText::volumesHeading), std::string(sheetText::resultHeading)}));
+    result.set("inputs", entries(sheet.inputs));
+    result.set("formula", lines(sheet.formula));
+    result.set("volumes", entries(sheet.volumes));
+    result.set("result", lines(sheet.result));
+    result.set("separator", text(sheetText::fieldSeparator));
     return result;
 }
 
@@ -90,6 +138,8 @@ val snapshot(const WindowModel& model) {
     val stops = val::array();
     for (std::string_view name : model.tabStops()) stops.call<void>("push", text(name));
     state.set("tabStops", stops);
+    state.set("volumeTerms",
+              model.calculated() ? volumeTermsText(*model.calculated()) : std::string());
     return state;
 }
 
@@ -103,7 +153,11 @@ EMSCRIPTEN_BINDINGS(tarnvik) {
     emscripten::class_<WindowModel>("WindowModel")
         .constructor<int>()
         .function("snapshot", optional_override([](const WindowModel& m) { return snapshot(m); }))
-        .function("textEdited", optional_override([](WindowModel& m, std::string box, std::string t) {
+        .function("sheet", optional_override([](const WindowModel& m, std::string date) {
+                      return sheet(m, date);
+                  }))
+        .function("textEdited",
+                  optional_override([](WindowModel& m, std::string box, std::string t) {
                       return toJs(m.textEdited(box, t));
                   }))
         .function("buildingClassChosen", optional_override([](WindowModel& m, int entry) {

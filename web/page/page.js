@@ -219,11 +219,60 @@
         }
       }
     }
+    // Label7's tooltip holds the two terms of the volume it shows; a stop leaves both alone.
+    if (state.volumeTerms) elements.Label7.title = state.volumeTerms;
+    document.getElementById('PrintSheet').hidden = !(lastSheet && state.controls.Text4.visible);
     if (state.totalPersonsTooltip !== shownState.totalPersonsTooltip) {
       if (state.totalPersonsTooltip) elements.Text2.title = state.totalPersonsTooltip;
       else elements.Text2.removeAttribute('title');
     }
     shownState = state;
+  }
+
+  // The calculation sheet of the report on display, made when Calculate gave it, for printing.
+  let lastSheet = null;
+
+  function today() {
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+  }
+
+  function showSheet(sheet) {
+    const article = document.getElementById('Sheet');
+    const add = (parent, tag, text, attributes) => {
+      const element = make(tag, attributes);
+      if (text !== undefined) element.textContent = text;
+      parent.append(element);
+      return element;
+    };
+    const table = (rows) => {
+      const body = add(add(article, 'table'), 'tbody');
+      for (const row of rows) {
+        const line = add(body, 'tr');
+        add(line, 'th', row.caption, { scope: 'row' });
+        add(line, 'td', row.value);
+      }
+    };
+    article.replaceChildren();
+    add(article, 'h2', sheet.title, { id: 'SheetTitle' });
+    add(article, 'p', sheet.date);
+    const [inputs, formula, volumes, result] = sheet.headings;
+    add(article, 'h3', inputs);
+    table(sheet.inputs);
+    add(article, 'h3', formula);
+    for (const line of sheet.formula) add(article, 'p', line);
+    add(article, 'h3', volumes);
+    table(sheet.volumes);
+    add(article, 'h3', result);
+    for (const line of sheet.result) add(article, 'p', line);
+  }
+
+  // The browser's own print command prints the sheet too, whenever the action is offered.
+  function beforePrint() {
+    const printingSheet = !document.getElementById('PrintSheet').hidden;
+    document.body.classList.toggle('printing-sheet', printingSheet);
+    if (printingSheet) showSheet(lastSheet);
   }
 
   function moveFocus(name) {
@@ -280,7 +329,9 @@
         // Timed from the click's input to the new state in the page; the handler's own start rides along.
         element.addEventListener('click', (event) => {
           const handlerStart = performance.now();
-          react(model.pressed(control.name));
+          const reaction = model.pressed(control.name);
+          if (control.name === 'Command1') lastSheet = model.sheet(today()) || lastSheet;
+          react(reaction);
           performance.measure(control.name, { start: event.timeStamp, end: performance.now(), detail: { handlerStart } });
         });
       }
@@ -288,6 +339,8 @@
     document.addEventListener('focusin', (event) => {
       if (elements[event.target.id] === event.target) model.focusEntered(event.target.id);
     });
+    document.getElementById('PrintSheet').addEventListener('click', () => window.print());
+    window.addEventListener('beforeprint', beforePrint);
     const dialog = document.getElementById('Notice');
     dialog.addEventListener('close', noticeClosed);
     document.getElementById('NoticeOk').addEventListener('click', () => {
@@ -335,6 +388,7 @@
     layOutOneColumn(form);
     document.getElementById('NoticeTitle').textContent = facts.noticeTitle;
     document.getElementById('NoticeOk').textContent = facts.noticeButton;
+    document.getElementById('PrintSheet').textContent = facts.printSheetCaption;
   }
 
   createTarnvik().then((module) => {

@@ -283,6 +283,28 @@ describe('Calculate and Return', () => {
     });
   }
 
+  test('打印计算书 prints the sheet of the report on display, and only while it shows', async () => {
+    const page = await fresh();
+    assert.equal(await page.isVisible('#PrintSheet'), false);
+    await page.click('#Command1');
+    assert.match(await page.getAttribute('#Label7', 'title'), /^污水部分 Vw = .*m3，污泥部分 Vn = .*m3$/);
+    assert.equal(await page.textContent('#PrintSheet'), '打印计算书');
+    // The browser's print dialog stands in for a printer: the page prepares itself before it.
+    await page.evaluate(() => { window.print = () => window.dispatchEvent(new Event('beforeprint')); });
+    await page.click('#PrintSheet');
+    await page.emulateMedia({ media: 'print' });
+    assert.equal(await page.isVisible('#MainForm'), false);
+    assert.equal(await page.textContent('#SheetTitle'), '化粪池有效容积计算书');
+    const sheet = await page.textContent('#Sheet');
+    for (const line of startReport.split('\n')) assert.ok(sheet.includes(line), line);
+    assert.ok(sheet.includes('住宅、集体宿舍、招待所、旅馆'));
+    const folder = process.env.TARNVIK_SCREENSHOTS;
+    if (folder) await page.screenshot({ path: `${folder}/page-printed-sheet.png`, fullPage: true });
+    await page.emulateMedia({ media: 'screen' });
+    await page.click('#Command2');
+    assert.equal(await page.isVisible('#PrintSheet'), false);
+  });
+
   test('a long volume shows whole in its label', async () => {
     const page = await fresh();
     await type(page, 'Text3', '1E+12');
