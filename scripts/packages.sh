@@ -8,7 +8,7 @@ test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xs
     dbus at-spi2-core python3-pyatspi poppler-utils)
 fuzz_packages=(clang libclang-rt-14-dev)
 # The page's browser tests drive Debian's chromium through playwright-core from npm.
-web_packages=(emscripten nodejs npm chromium)
+web_packages=(emscripten nodejs chromium)
 package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 
 # Runs a command as root: directly when root, else through sudo.
@@ -44,4 +44,10 @@ ensure_locales() {
         as_root sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
     done
     as_root locale-gen
+}
+
+# npm for the browser tests: Debian's package, unless the installed node brings its own npm (as
+# some node builds do, whose package then conflicts with Debian's npm).
+ensure_npm() {
+    command -v npm >/dev/null || ensure_packages npm
 }

@@ -13,5 +13,6 @@ cmake --build --preset web
 cmake --preset default
 cmake --build --preset default
 # The browser tests' npm packages, exactly as locked.
+ensure_npm
 (cd web/tests && npm ci --no-audit --no-fund)
 TARNVIK_REQUIRE_WEB=1 ctest --preset default
