@@ -238,23 +238,13 @@ void MainForm::buildControls() {
     }
 
     const auto find = [this](const char* name) { return controls_.value(QLatin1String(name)); };
-    Frame1 = qobject_cast<QGroupBox*>(find("Frame1"));
-    Frame2 = qobject_cast<QGroupBox*>(find("Frame2"));
-    Frame3 = qobject_cast<QGroupBox*>(find("Frame3"));
-    Frame4 = qobject_cast<QGroupBox*>(find("Frame4"));
-    Frame5 = qobject_cast<QGroupBox*>(find("Frame5"));
-    Text1 = qobject_cast<QLineEdit*>(find("Text1"));
     Text2 = qobject_cast<QLineEdit*>(find("Text2"));
-    Text3 = qobject_cast<QLineEdit*>(find("Text3"));
     Text4 = qobject_cast<QPlainTextEdit*>(find("Text4"));
     Combo1 = qobject_cast<QComboBox*>(find("Combo1"));
-    Label6 = qobject_cast<QLabel*>(find("Label6"));
     Label7 = qobject_cast<QLabel*>(find("Label7"));
     Label8 = qobject_cast<QLabel*>(find("Label8"));
     Label9 = qobject_cast<QLabel*>(find("Label9"));
     Option1 = qobject_cast<QRadioButton*>(find("Option1"));
-    Command1 = qobject_cast<QPushButton*>(find("Command1"));
-    Command2 = qobject_cast<QPushButton*>(find("Command2"));
 
     Text2->setMouseTracking(true);
     // The legend's twelve lines wrap to eighteen in this box; a tighter line spacing fits them all.

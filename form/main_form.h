@@ -6,13 +6,10 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace tarnvik {
@@ -53,23 +50,13 @@ private:
     bool showingState_ = false;  // the view writes its controls: their signals are its own
 
     // The controls the view treats apart from the rest of their kind.
-    QGroupBox* Frame1;
-    QGroupBox* Frame2;
-    QGroupBox* Frame3;
-    QGroupBox* Frame4;
-    QGroupBox* Frame5;
-    QLineEdit* Text1;
     QLineEdit* Text2;
-    QLineEdit* Text3;
     QPlainTextEdit* Text4;
     QComboBox* Combo1;
-    QLabel* Label6;
     QLabel* Label7;
     QLabel* Label8;
     QLabel* Label9;
     QRadioButton* Option1;
-    QPushButton* Command1;
-    QPushButton* Command2;
     SheetActions* sheetActions;
 };
 

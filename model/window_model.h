@@ -59,13 +59,13 @@ public:
 
 private:
     ControlState& at(std::string_view name);
+    const ControlState& at(std::string_view name) const { return state(name); }
     bool actsOn(std::string_view name, ControlKind kind) const;
     void setTotalPersons(std::string_view text);
     void deriveActualUsers();
     void concreteChosen();
     void brickChosen();
     void calculate(Reaction& reaction);
-    const ControlState& at(std::string_view name) const { return state(name); }
     void keepFocusVisible(Reaction& reaction);
 
     std::vector<ControlState> states_;  // in the order of controls()
