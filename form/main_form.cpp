@@ -316,10 +316,11 @@ void MainForm::connectReactions() {
                     }));
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
             connect(button, &QPushButton::clicked, this, [this, name] {
-                react(model_.pressed(name));
-                if (name == "Command1" && model_.calculated())
-                    sheetActions->calculated(model_.designInputs(), Combo1->currentText(),
-                                             *model_.calculated());
+                const Reaction reaction = model_.pressed(name);
+                react(reaction);
+                if (const auto& shown = model_.shownCalculation(); reaction.calculated)
+                    sheetActions->calculated(shown->inputs, fromUtf8(shown->buildingClass),
+                                             shown->result);
             });
         }
     }

@@ -172,7 +172,6 @@ DesignInputs WindowModel::designInputs() const {
 
 void WindowModel::calculate(Reaction& reaction) {
     const DesignInputs inputs = designInputs();
-    calculated_.reset();
     const CalculateOutcome outcome = tarnvik::calculate(inputs);
     if (const auto* notice = std::get_if<Notice>(&outcome)) {
         reaction.notice = notice->message;
@@ -182,7 +181,8 @@ void WindowModel::calculate(Reaction& reaction) {
     }
     const auto* result = std::get_if<CalculationResult>(&outcome);
     if (!result) return;
-    calculated_ = *result;
+    shownCalculation_ = ShownCalculation{inputs, at("Combo1").text, *result};
+    reaction.calculated = true;
     at("Label6").visible = true;
     at("Label7").visible = true;
     at("Label7").text = result->volumeCaption;

@@ -25,6 +25,14 @@ struct ControlState {
 struct Reaction {
     std::string notice;
     std::string focus;
+    bool calculated = false;  // Calculate gave a new report
+};
+
+// The calculation behind the report on display: what it read, the building class, what it gave.
+struct ShownCalculation {
+    DesignInputs inputs;
+    std::string buildingClass;
+    CalculationResult result;
 };
 
 class WindowModel {
@@ -51,8 +59,8 @@ public:
     const std::string& focused() const { return focused_; }
     // What Calculate reads from the window now.
     DesignInputs designInputs() const;
-    // The result of the last press of Command1, if it gave one.
-    const std::optional<CalculationResult>& calculated() const { return calculated_; }
+    // The calculation whose report Text4 holds, if any; a stop leaves it as it was.
+    const std::optional<ShownCalculation>& shownCalculation() const { return shownCalculation_; }
     // The controls the Tab key stops at now, in order: each option group once, at its selected
     // button.
     std::vector<std::string_view> tabStops() const;
@@ -73,7 +81,7 @@ private:
     int buildingClass_ = -1;
     std::string totalPersonsTooltip_;
     std::string focused_;
-    std::optional<CalculationResult> calculated_;
+    std::optional<ShownCalculation> shownCalculation_;
 };
 
 // The title of every notice, and the caption of its one button.

@@ -294,8 +294,10 @@ TEST_P(Calculating, ShowsTheReportInPlaceOfTheFormulaAndReturnBringsItBack) {
     EXPECT_EQ(window.state("Label7").text, c.volume);
     EXPECT_EQ(window.state("Label9").text, c.nominal);
     EXPECT_EQ(window.state("Text4").text, c.report);
-    ASSERT_TRUE(window.calculated());
-    EXPECT_EQ(window.calculated()->volumeCaption, c.volume);
+    EXPECT_TRUE(reaction.calculated);
+    ASSERT_TRUE(window.shownCalculation());
+    EXPECT_EQ(window.shownCalculation()->result.volumeCaption, c.volume);
+    EXPECT_EQ(window.shownCalculation()->inputs.actualUsersText, c.users);
     EXPECT_EQ(window.tabStops().end()[-2], "Text4");
 
     for (int again = 0; again < 2; ++again) {
@@ -368,7 +370,8 @@ TEST_P(CalculateStopping, LeavesTheShownReportAlone) {
     const Reaction reaction = window.pressed("Command1");
     EXPECT_EQ(reaction.notice, c.notice);
     EXPECT_EQ(reaction.focus, c.focus);
-    EXPECT_FALSE(window.calculated());
+    EXPECT_FALSE(reaction.calculated);
+    EXPECT_EQ(window.shownCalculation()->result.volumeCaption, "16.85");  // the report shown
     EXPECT_EQ(window.focused(), c.focus.empty() ? "Command1" : c.focus);
     EXPECT_EQ(window.state("Label7").text, "16.85");
     EXPECT_EQ(window.state("Label9").text, "20");

@@ -77,6 +77,7 @@ val toJs(const Reaction& reaction) {
     val result = val::object();
     result.set("notice", reaction.notice);
     result.set("focus", reaction.focus);
+    result.set("calculated", reaction.calculated);
     return result;
 }
 
@@ -97,11 +98,12 @@ val lines(const std::vector<std::string>& list) {
     return all;
 }
 
-// The calculation sheet of the last result, dated as given; null when the last Calculate gave none.
+// The calculation sheet of the report on display, dated as given; null before any report.
 val sheet(const WindowModel& model, const std::string& date) {
-    if (!model.calculated()) return val::null();
-    const CalculationSheet sheet = buildCalculationSheet(
-        model.designInputs(), model.state("Combo1").text, *model.calculated(), date);
+    const auto& shown = model.shownCalculation();
+    if (!shown) return val::null();
+    const CalculationSheet sheet =
+        buildCalculationSheet(shown->inputs, shown->buildingClass, shown->result, date);
     val result = val::object();
     result.set("title", sheet.title);
     result.set("date",
@@ -138,8 +140,9 @@ val snapshot(const WindowModel& model) {
     val stops = val::array();
     for (std::string_view name : model.tabStops()) stops.call<void>("push", text(name));
     state.set("tabStops", stops);
-    state.set("volumeTerms",
-              model.calculated() ? volumeTermsText(*model.calculated()) : std::string());
+    state.set("volumeTerms", model.shownCalculation()
+                                 ? volumeTermsText(model.shownCalculation()->result)
+                                 : std::string());
     return state;
 }
 

@@ -221,7 +221,7 @@
     }
     // Label7's tooltip holds the two terms of the volume it shows; a stop leaves both alone.
     if (state.volumeTerms) elements.Label7.title = state.volumeTerms;
-    document.getElementById('PrintSheet').hidden = !(lastSheet && state.controls.Text4.visible);
+    document.getElementById('PrintSheet').hidden = !state.controls.Text4.visible;
     if (state.totalPersonsTooltip !== shownState.totalPersonsTooltip) {
       if (state.totalPersonsTooltip) elements.Text2.title = state.totalPersonsTooltip;
       else elements.Text2.removeAttribute('title');
@@ -229,8 +229,8 @@
     shownState = state;
   }
 
-  // The calculation sheet of the report on display, made when Calculate gave it, for printing.
-  let lastSheet = null;
+  // The day of the calculation whose report shows: its sheet is dated so.
+  let calculationDate = '';
 
   function today() {
     const now = new Date();
@@ -272,7 +272,7 @@
   function beforePrint() {
     const printingSheet = !document.getElementById('PrintSheet').hidden;
     document.body.classList.toggle('printing-sheet', printingSheet);
-    if (printingSheet) showSheet(lastSheet);
+    if (printingSheet) showSheet(model.sheet(calculationDate));
   }
 
   function moveFocus(name) {
@@ -330,7 +330,7 @@
         element.addEventListener('click', (event) => {
           const handlerStart = performance.now();
           const reaction = model.pressed(control.name);
-          if (control.name === 'Command1') lastSheet = model.sheet(today()) || lastSheet;
+          if (reaction.calculated) calculationDate = today();
           react(reaction);
           performance.measure(control.name, { start: event.timeStamp, end: performance.now(), detail: { handlerStart } });
         });
