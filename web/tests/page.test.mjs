@@ -374,6 +374,12 @@ describe('accessibility and looks', () => {
     assert.ok(await phone.evaluate(() => document.documentElement.scrollWidth <= 360));
     if (folder) await phone.screenshot({ path: `${folder}/page-360.png` });
     await phone.click('#Combo1');
+    assert.ok(await phone.evaluate(() => document.documentElement.scrollWidth <= 360));
+    assert.ok(await phone.$eval('#Combo1Entry4', (e) => e.getBoundingClientRect().right <= 360));
     if (folder) await phone.screenshot({ path: `${folder}/page-360-list.png` });
+    await phone.keyboard.press('Escape');
+    await phone.click('#Command1');
+    assert.ok(await phone.evaluate(() => document.documentElement.scrollWidth <= 360));
+    if (folder) await phone.screenshot({ path: `${folder}/page-360-report.png`, fullPage: true });
   });
 });
