@@ -191,8 +191,31 @@ constexpr std::array<std::uint64_t, 28> powersOfFive = [] {
     return powers;
 }();
 
+// 10^-14 up to 10^16, each rounded once.
+constexpr int lowestPowerOfTen = -14;
+constexpr std::array<double, 31> powersOfTen = [] {
+    std::array<double, 31> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        const int exponent = static_cast<int>(i) + lowestPowerOfTen;
+        double exact = 1.0;  // 10^|exponent|, exact up to 10^22
+        for (int k = 0; k < (exponent < 0 ? -exponent : exponent); ++k) exact *= 10.0;
+        powers[i] = exponent < 0 ? 1.0 / exact : exact;
+    }
+    return powers;
+}();
+
 constexpr std::uint64_t fifteenDigitFloor = 100'000'000'000'000;  // 10^14
 constexpr std::uint64_t fifteenDigitEnd = 10 * fifteenDigitFloor;
+
+// The last `count` decimal digits of `number`. Divisions by ten are multiplications by its
+// reciprocal, exact for every 32-bit number: a division proper is slow in WebAssembly.
+void writeDigits(std::uint32_t number, char* digits, std::size_t count) {
+    for (std::size_t i = count; i-- > 0;) {
+        const auto tenth = static_cast<std::uint32_t>((std::uint64_t{number} * 0xcccccccd) >> 35);
+        digits[i] = static_cast<char>('0' + (number - tenth * 10));
+        number = tenth;
+    }
+}
 
 // The 15 significant digits by integer arithmetic, where the real times a power of ten that makes
 // it a 15-digit whole number fits in 128 bits: reals from 1E-13 up to 1E+15, not subnormal. The
@@ -205,9 +228,15 @@ std::optional<SignificantDigits> roundInWholeNumbers(double magnitude) {
     const std::uint64_t significand = (bits & 0x000f'ffff'ffff'ffff) | 0x0010'0000'0000'0000;
     const int binaryExponent = biasedExponent - 1075;  // magnitude = significand * 2^binaryExponent
 
-    // Magnitude times 10^scale is significand * 5^scale * 2^(binaryExponent + scale). The first
-    // guess of the scale is at most one off.
-    int scale = 14 - (((binaryExponent + 52) * 78913) >> 18);  // 78913 / 2^18 is about log10(2)
+    // Magnitude times 10^scale is significand * 5^scale * 2^(binaryExponent + scale). The scale
+    // comes from a guess of the decimal exponent (78913 / 2^18 is about log10(2)), set right by
+    // comparing with powers of ten; a guess still off by one is set right below.
+    int decimalExponent = ((binaryExponent + 52) * 78913) >> 18;
+    const int above = decimalExponent + 1 - lowestPowerOfTen;
+    if (above >= 0 && above < static_cast<int>(powersOfTen.size()) &&
+        magnitude >= powersOfTen[static_cast<std::size_t>(above)])
+        ++decimalExponent;
+    int scale = 14 - decimalExponent;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (scale < 0 || scale >= static_cast<int>(powersOfFive.size())) return std::nullopt;
         const UInt128 product =
@@ -234,12 +263,10 @@ std::optional<SignificantDigits> roundInWholeNumbers(double magnitude) {
         }
         SignificantDigits result{{}, exponent};
         // Two groups that fit 32 bits: the first 7 digits and the last 8.
-        auto high = static_cast<std::uint32_t>(rounded / 100'000'000);
-        auto low = static_cast<std::uint32_t>(rounded % 100'000'000);
-        for (std::size_t i = significantDigits; i-- > 7; low /= 10)
-            result.digits[i] = static_cast<char>('0' + low % 10);
-        for (std::size_t i = 7; i-- > 0; high /= 10)
-            result.digits[i] = static_cast<char>('0' + high % 10);
+        const auto high = static_cast<std::uint32_t>(rounded / 100'000'000);
+        const auto low = static_cast<std::uint32_t>(rounded % 100'000'000);
+        writeDigits(high, &result.digits[0], 7);
+        writeDigits(low, &result.digits[7], 8);
         return result;
     }
     return std::nullopt;
