@@ -90,6 +90,11 @@ struct DecimalReading {
     std::size_t start = 0;           // the first digit or point, after the sign
     std::size_t end = 0;             // just after the last character that belongs to the number
     std::size_t characterCount = 0;  // of the number between start and end, blanks not counted
+    // The number is significand * 10^decimalExponent, when the significand holds all its digits.
+    std::uint64_t significand = 0;
+    int significandDigits = 0;  // from the first nonzero digit on
+    bool significandComplete = true;
+    long long decimalExponent = 0;
 
     bool hasBlanksInside() const { return characterCount != end - start; }
 };
@@ -100,13 +105,29 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     const auto skipBlanks = [&] {
         while (blanks == BlanksInside::skipped && i < size && isBlank(text[i])) ++i;
     };
-    const auto skipDigits = [&] {
+    DecimalReading reading{};
+    bool seenPoint = false;
+    const auto readSignificandDigits = [&] {
         const std::size_t first = i;
-        while (i < size && isDigit(text[i])) ++i;
+        for (; i < size && isDigit(text[i]); ++i) {
+            if (reading.significandDigits == 19) {  // 19 digits always fit 64 bits
+                reading.significandComplete = false;
+                continue;
+            }
+            reading.significand = reading.significand * 10 + static_cast<unsigned>(text[i] - '0');
+            if (reading.significand != 0) ++reading.significandDigits;
+            if (seenPoint) --reading.decimalExponent;
+        }
+        return i - first;
+    };
+    long long exponent = 0;
+    const auto readExponentDigits = [&] {
+        const std::size_t first = i;
+        for (; i < size && isDigit(text[i]); ++i)
+            if (exponent < exponentCap) exponent = exponent * 10 + (text[i] - '0');
         return i - first;
     };
 
-    DecimalReading reading{};
     skipBlanks();
     reading.negative = i < size && text[i] == '-';
     if (i < size && (text[i] == '+' || text[i] == '-')) ++i;
@@ -114,9 +135,8 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     reading.start = i;
     std::size_t end = i;
     std::size_t characterCount = 0;
-    bool seenPoint = false;
     for (;;) {
-        if (const std::size_t digits = skipDigits(); digits > 0) {
+        if (const std::size_t digits = readSignificandDigits(); digits > 0) {
             reading.hasDigit = true;
             characterCount += digits;
             end = i;
@@ -138,6 +158,7 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     std::size_t markerAndSign = 1;
     ++i;
     skipBlanks();
+    const bool negativeExponent = i < size && text[i] == '-';
     if (i < size && (text[i] == '+' || text[i] == '-')) {
         ++i;
         ++markerAndSign;
@@ -146,7 +167,7 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     if (i == size || !isDigit(text[i])) return reading;
     characterCount += markerAndSign;
     for (;;) {
-        characterCount += skipDigits();
+        characterCount += readExponentDigits();
         end = i;
         if (i == size || !isBlank(text[i])) break;
         skipBlanks();
@@ -154,7 +175,33 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     }
     reading.end = end;
     reading.characterCount = characterCount;
+    reading.decimalExponent += negativeExponent ? -exponent : exponent;
     return reading;
+}
+
+// 10^0 up to 10^22, every one exact.
+constexpr std::array<double, 23> exactPowersOfTen = [] {
+    std::array<double, 23> powers{};
+    double power = 1.0;
+    for (double& entry : powers) {
+        entry = power;
+        power *= 10.0;
+    }
+    return powers;
+}();
+
+// Most numbers need no reader: a significand up to 2^53 and a power of ten up to 10^22 are both
+// exact reals, so one multiplication or division rounds the number correctly.
+std::optional<double> readExactly(const DecimalReading& reading) {
+    const long long exponent = reading.decimalExponent;
+    if (!reading.significandComplete || reading.significand > (std::uint64_t{1} << 53) ||
+        exponent < -22 || exponent > 22)
+        return std::nullopt;
+    const auto significand = static_cast<double>(reading.significand);
+    const double power =
+        exactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+    const double magnitude = exponent < 0 ? significand / power : significand * power;
+    return reading.negative ? -magnitude : magnitude;
 }
 
 // The value rounded to a whole real, an exact half going to the even neighbour.
@@ -296,6 +343,7 @@ SignificantDigits roundToSignificantDigits(double magnitude) {
 double parseLeadingNumber(std::string_view text) {
     const DecimalReading reading = readDecimal(text, BlanksInside::skipped);
     if (!reading.hasDigit) return 0.0;
+    if (const auto exact = readExactly(reading)) return *exact;
     const std::string_view number = text.substr(reading.start, reading.end - reading.start);
     if (!reading.hasBlanksInside()) return toReal(reading.negative, number).value;
     std::string withoutBlanks;
@@ -310,6 +358,7 @@ std::optional<double> parseStrictNumber(std::string_view text) {
 
     const DecimalReading reading = readDecimal(text, BlanksInside::refused);
     if (!reading.hasDigit || reading.end != text.size()) return std::nullopt;
+    if (const auto exact = readExactly(reading)) return exact;
     const RealReading real =
         toReal(reading.negative, text.substr(reading.start, reading.end - reading.start));
     if (real.range == Range::tooLarge) return std::nullopt;
