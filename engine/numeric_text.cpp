@@ -1,7 +1,10 @@
 #include "numeric_text.h"
 
 #include <fast_float/fast_float.h>
+// Header-only, and without std::locale, which fmt would bring in for digit grouping (no text here
+// is grouped): it would triple the size of the WebAssembly module.
 #define FMT_HEADER_ONLY
+#define FMT_STATIC_THOUSANDS_SEPARATOR ','
 #include <fmt/compile.h>
 
 #include <algorithm>
