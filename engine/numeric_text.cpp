@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -95,12 +96,21 @@ struct DecimalReading {
     std::size_t characterCount = 0;  // of the number between start and end, blanks not counted
     // The number is significand * 10^decimalExponent, when the significand holds all its digits.
     std::uint64_t significand = 0;
-    int significandDigits = 0;  // from the first nonzero digit on
     bool significandComplete = true;
     long long decimalExponent = 0;
 
     bool hasBlanksInside() const { return characterCount != end - start; }
 };
+
+// The value of eight decimal digits, all at once.
+std::uint32_t eightDigits(const char* digits) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t value = 0;
+    std::memcpy(&value, digits, sizeof value);
+    value = ((value & 0x0f0f0f0f0f0f0f0f) * 2561) >> 8;
+    value = ((value & 0x00ff00ff00ff00ff) * 6553601) >> 16;
+    return static_cast<std::uint32_t>(((value & 0x0000ffff0000ffff) * 42949672960001) >> 32);
+}
 
 DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     const std::size_t size = text.size();
@@ -110,17 +120,30 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     };
     DecimalReading reading{};
     bool seenPoint = false;
+    // Locals, not the reading's members: a store through a reference could change the text, as far
+    // as the compiler knows, and would be made at every digit.
+    std::uint64_t significand = 0;
+    int significandDigits = 0;
+    bool significandComplete = true;
+    long long fractionDigits = 0;
     const auto readSignificandDigits = [&] {
         const std::size_t first = i;
-        for (; i < size && isDigit(text[i]); ++i) {
-            if (reading.significandDigits == 19) {  // 19 digits always fit 64 bits
-                reading.significandComplete = false;
-                continue;
-            }
-            reading.significand = reading.significand * 10 + static_cast<unsigned>(text[i] - '0');
-            if (reading.significand != 0) ++reading.significandDigits;
-            if (seenPoint) --reading.decimalExponent;
+        while (i < size && isDigit(text[i])) ++i;
+        if (seenPoint) fractionDigits += static_cast<long long>(i - first);
+        std::size_t next = first;
+        if (significand == 0)
+            while (next < i && text[next] == '0') ++next;
+        // 19 digits always fit 64 bits; a significand with more is not complete.
+        std::size_t last = i;
+        if (last - next > static_cast<std::size_t>(19 - significandDigits)) {
+            significandComplete = false;
+            last = next + static_cast<std::size_t>(19 - significandDigits);
         }
+        significandDigits += static_cast<int>(last - next);
+        for (; last - next >= 8; next += 8)
+            significand = significand * 100'000'000 + eightDigits(text.data() + next);
+        for (; next < last; ++next)
+            significand = significand * 10 + static_cast<unsigned>(text[next] - '0');
         return i - first;
     };
     long long exponent = 0;
@@ -156,6 +179,9 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     }
     reading.end = end;
     reading.characterCount = characterCount;
+    reading.significand = significand;
+    reading.significandComplete = significandComplete;
+    reading.decimalExponent = -fractionDigits;
     if (!reading.hasDigit || i == size || !isExponentMarker(text[i])) return reading;
 
     std::size_t markerAndSign = 1;
