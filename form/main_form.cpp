@@ -11,10 +11,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -57,25 +60,65 @@ Control* make(QWidget* parent, const char* name, const QString& caption, QRect t
 constexpr int captionPixelSize = 12;
 constexpr int formulaPixelSize = 11;
 
-// Rich text would collapse the two spaces before 其中 unless told to keep white space.
-QString formulaHtml(const QString& lines) {
-    return QStringLiteral("<div style=\"line-height:88%; white-space:pre-wrap\">") +
-           lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
-           QStringLiteral("</div>");
+// The formula and its legend, in plain text: each line wraps to the box's width, and the lines are
+// set closer than the font's own spacing, so that all eighteen fit the box. (Rich text could do it,
+// at the cost of parsing and a document at every start.)
+class FormulaLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        constexpr qreal lineSpacingShare = 0.88;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        qreal top = 0;
+        for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font());
+            layout.setTextOption(wrapping);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width());
+                line.setPosition({0, top});
+                top += line.height() * lineSpacingShare;
+            }
+            layout.endLayout();
+            layout.draw(&painter, {});
+        }
+    }
+};
+
+// The longest building class, and a long volume, are wider than their boxes at any legible size;
+// such a text is condensed just enough to fit whole.
+QFont fittedFont(QFont font, const QString& text, int availableWidth) {
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed > availableWidth) font.setStretch(availableWidth * 100 / needed);
+    return font;
 }
 
 // The building classes' list opens wide enough for the longest entry, each in the window's plain
-// font, while the box itself may show its entry condensed. Measured when first opened.
+// font, while the box itself may show its entry condensed. The list is made ready when it first
+// opens: the start lays out no list.
 class BuildingClassBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
-    void addEntries(const QStringList& entries, QFont plain) {
-        // A plain item delegate measures and paints each entry in its own font alike.
-        setItemDelegate(new QStyledItemDelegate(this));
-        plain.setStretch(QFont::Unstretched);
-        for (const QString& entry : entries) addItem(entry);
-        for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
+    void addEntries(const QStringList& entries) {
+        addItems(entries);
+        connect(this, &QComboBox::currentIndexChanged, this, &BuildingClassBox::fitChosenEntry);
+    }
+
+    // Condenses the chosen entry just enough to show it whole, in the field left of the arrow. A
+    // font set on the box lays its list out again: it is set only when it changes.
+    void fitChosenEntry() {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        const QFont fitted = fittedFont(parentWidget()->font(), currentText(), field.width());
+        if (fitted != font()) setFont(fitted);
     }
 
     // The wheel changes the class only while the box has the focus, never as the pointer passes.
@@ -87,6 +130,14 @@ public:
     }
 
     void showPopup() override {
+        if (!listReady_) {
+            // A plain item delegate measures and paints each entry in its own font alike.
+            setItemDelegate(new QStyledItemDelegate(this));
+            QFont plain = parentWidget()->font();
+            plain.setStretch(QFont::Unstretched);
+            for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
+            listReady_ = true;
+        }
         QStyleOptionViewItem option;
         option.initFrom(view());
         int widest = 0;
@@ -98,6 +149,9 @@ public:
         view()->window()->setMinimumWidth(widest + view()->fontMetrics().height());
         QComboBox::showPopup();
     }
+
+private:
+    bool listReady_ = false;
 };
 
 // A frame with its title set into the top border line, which runs through the middle of the title's
@@ -138,14 +192,6 @@ private:
     int height_;
 };
 
-// The longest building class, and a long volume, are wider than their boxes at any legible size;
-// such a text is condensed just enough to fit whole.
-QFont fittedFont(QFont font, const QString& text, int availableWidth) {
-    const int needed = QFontMetrics(font).horizontalAdvance(text);
-    if (needed > availableWidth) font.setStretch(availableWidth * 100 / needed);
-    return font;
-}
-
 }  // namespace
 
 MainForm::MainForm(QWidget* parent) : QWidget(parent) {
@@ -162,7 +208,10 @@ void MainForm::buildControls() {
     setObjectName(QStringLiteral("MainForm"));
     setFont(windowFont(captionPixelSize));
     setFixedSize(fromTwips(0, 0, 7770, 4425).size());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tarnvik.png")));
+    // Read as the PNG it is: a reader free to guess the format loads every image plugin to ask it.
+    QImageReader icon(QStringLiteral(":/icons/tarnvik.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QPixmap::fromImage(icon.read()));
 
     // clang-format off
     Frame1 = make<TitledFrame>(this, "Frame1", QStringLiteral("Tarnvik"), {120, 120, 7575, 4215});
@@ -170,7 +219,7 @@ void MainForm::buildControls() {
 
     Label1 = make<QLabel>(f, "Label1", QStringLiteral("建筑类型"), {240, 315, 735, 255});
     auto* classBox = place(new BuildingClassBox(f), "Combo1", {1095, 240, 3180, 300});
-    classBox->addEntries(buildingClasses(), font());
+    classBox->addEntries(buildingClasses());
     classBox->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus
     Combo1 = classBox;
     Combo1->setCurrentIndex(-1);
@@ -223,14 +272,10 @@ void MainForm::buildControls() {
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    // The legend's twelve lines wrap to eighteen in this box; a tighter line spacing fits them all.
     const QString formula = displayLines(formulaCaption());
-    Label8 = make<QLabel>(f, "Label8", formulaHtml(formula), {4440, 240, 3015, 3855});
-    Label8->setTextFormat(Qt::RichText);
+    Label8 = make<FormulaLabel>(f, "Label8", formula, {4440, 240, 3015, 3855});
     Label8->setFont(windowFont(formulaPixelSize));
-    Label8->setWordWrap(true);
     Label8->setAccessibleDescription(formula);
-    Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Text4 = place(new QPlainTextEdit(f), "Text4", {4440, 240, 3015, 3735});
     Text4->setFont(Label8->font());  // each line of the catalogue report fits its width
     Text4->setReadOnly(true);
@@ -282,16 +327,7 @@ void MainForm::keepOneTabStopPerGroup() {
         option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void MainForm::fitBuildingClassToBox() {
-    QStyleOptionComboBox option;
-    option.initFrom(Combo1);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, Combo1);
-    Combo1->setFont(fittedFont(font(), Combo1->currentText(), field.width()));
-}
-
 void MainForm::connectReactions() {
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &MainForm::fitBuildingClassToBox);
     connect(Combo1, &QComboBox::activated, this, &MainForm::buildingClassChosen);
     connect(Text2, &QLineEdit::textChanged, this, &MainForm::totalPersonsChanged);
     Text2->installEventFilter(this);

@@ -45,7 +45,6 @@ private:
     void buildControls();
     void connectReactions();
     void deriveActualUsers();
-    void fitBuildingClassToBox();
     void keepOneTabStopPerGroup();
     DesignInputs designInputs() const;
     void apply(const CalculateOutcome& outcome);
