@@ -1,11 +1,15 @@
 #include "numeric_text.h"
 
 #include <fast_float/fast_float.h>
+// Header-only, and without std::locale, which fmt would bring in for digit grouping (no text here
+// is grouped): it would triple the size of the WebAssembly module.
 #define FMT_HEADER_ONLY
+#define FMT_STATIC_THOUSANDS_SEPARATOR ','
 #include <fmt/compile.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -90,9 +94,23 @@ struct DecimalReading {
     std::size_t start = 0;           // the first digit or point, after the sign
     std::size_t end = 0;             // just after the last character that belongs to the number
     std::size_t characterCount = 0;  // of the number between start and end, blanks not counted
+    // The number is significand * 10^decimalExponent, when the significand holds all its digits.
+    std::uint64_t significand = 0;
+    bool significandComplete = true;
+    long long decimalExponent = 0;
 
     bool hasBlanksInside() const { return characterCount != end - start; }
 };
+
+// The value of eight decimal digits, all at once.
+std::uint32_t eightDigits(const char* digits) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t value = 0;
+    std::memcpy(&value, digits, sizeof value);
+    value = ((value & 0x0f0f0f0f0f0f0f0f) * 2561) >> 8;
+    value = ((value & 0x00ff00ff00ff00ff) * 6553601) >> 16;
+    return static_cast<std::uint32_t>(((value & 0x0000ffff0000ffff) * 42949672960001) >> 32);
+}
 
 DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     const std::size_t size = text.size();
@@ -100,13 +118,42 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     const auto skipBlanks = [&] {
         while (blanks == BlanksInside::skipped && i < size && isBlank(text[i])) ++i;
     };
-    const auto skipDigits = [&] {
+    DecimalReading reading{};
+    bool seenPoint = false;
+    // Locals, not the reading's members: a store through a reference could change the text, as far
+    // as the compiler knows, and would be made at every digit.
+    std::uint64_t significand = 0;
+    int significandDigits = 0;
+    bool significandComplete = true;
+    long long fractionDigits = 0;
+    const auto readSignificandDigits = [&] {
         const std::size_t first = i;
         while (i < size && isDigit(text[i])) ++i;
+        if (seenPoint) fractionDigits += static_cast<long long>(i - first);
+        std::size_t next = first;
+        if (significand == 0)
+            while (next < i && text[next] == '0') ++next;
+        // 19 digits always fit 64 bits; a significand with more is not complete.
+        std::size_t last = i;
+        if (last - next > static_cast<std::size_t>(19 - significandDigits)) {
+            significandComplete = false;
+            last = next + static_cast<std::size_t>(19 - significandDigits);
+        }
+        significandDigits += static_cast<int>(last - next);
+        for (; last - next >= 8; next += 8)
+            significand = significand * 100'000'000 + eightDigits(text.data() + next);
+        for (; next < last; ++next)
+            significand = significand * 10 + static_cast<unsigned>(text[next] - '0');
+        return i - first;
+    };
+    long long exponent = 0;
+    const auto readExponentDigits = [&] {
+        const std::size_t first = i;
+        for (; i < size && isDigit(text[i]); ++i)
+            if (exponent < exponentCap) exponent = exponent * 10 + (text[i] - '0');
         return i - first;
     };
 
-    DecimalReading reading{};
     skipBlanks();
     reading.negative = i < size && text[i] == '-';
     if (i < size && (text[i] == '+' || text[i] == '-')) ++i;
@@ -114,9 +161,8 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     reading.start = i;
     std::size_t end = i;
     std::size_t characterCount = 0;
-    bool seenPoint = false;
     for (;;) {
-        if (const std::size_t digits = skipDigits(); digits > 0) {
+        if (const std::size_t digits = readSignificandDigits(); digits > 0) {
             reading.hasDigit = true;
             characterCount += digits;
             end = i;
@@ -133,11 +179,15 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     }
     reading.end = end;
     reading.characterCount = characterCount;
+    reading.significand = significand;
+    reading.significandComplete = significandComplete;
+    reading.decimalExponent = -fractionDigits;
     if (!reading.hasDigit || i == size || !isExponentMarker(text[i])) return reading;
 
     std::size_t markerAndSign = 1;
     ++i;
     skipBlanks();
+    const bool negativeExponent = i < size && text[i] == '-';
     if (i < size && (text[i] == '+' || text[i] == '-')) {
         ++i;
         ++markerAndSign;
@@ -146,7 +196,7 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     if (i == size || !isDigit(text[i])) return reading;
     characterCount += markerAndSign;
     for (;;) {
-        characterCount += skipDigits();
+        characterCount += readExponentDigits();
         end = i;
         if (i == size || !isBlank(text[i])) break;
         skipBlanks();
@@ -154,7 +204,33 @@ DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
     }
     reading.end = end;
     reading.characterCount = characterCount;
+    reading.decimalExponent += negativeExponent ? -exponent : exponent;
     return reading;
+}
+
+// 10^0 up to 10^22, every one exact.
+constexpr std::array<double, 23> exactPowersOfTen = [] {
+    std::array<double, 23> powers{};
+    double power = 1.0;
+    for (double& entry : powers) {
+        entry = power;
+        power *= 10.0;
+    }
+    return powers;
+}();
+
+// Most numbers need no reader: a significand up to 2^53 and a power of ten up to 10^22 are both
+// exact reals, so one multiplication or division rounds the number correctly.
+std::optional<double> readExactly(const DecimalReading& reading) {
+    const long long exponent = reading.decimalExponent;
+    if (!reading.significandComplete || reading.significand > (std::uint64_t{1} << 53) ||
+        exponent < -22 || exponent > 22)
+        return std::nullopt;
+    const auto significand = static_cast<double>(reading.significand);
+    const double power =
+        exactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+    const double magnitude = exponent < 0 ? significand / power : significand * power;
+    return reading.negative ? -magnitude : magnitude;
 }
 
 // The value rounded to a whole real, an exact half going to the even neighbour.
@@ -191,8 +267,31 @@ constexpr std::array<std::uint64_t, 28> powersOfFive = [] {
     return powers;
 }();
 
+// 10^-14 up to 10^16, each rounded once.
+constexpr int lowestPowerOfTen = -14;
+constexpr std::array<double, 31> powersOfTen = [] {
+    std::array<double, 31> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        const int exponent = static_cast<int>(i) + lowestPowerOfTen;
+        double exact = 1.0;  // 10^|exponent|, exact up to 10^22
+        for (int k = 0; k < (exponent < 0 ? -exponent : exponent); ++k) exact *= 10.0;
+        powers[i] = exponent < 0 ? 1.0 / exact : exact;
+    }
+    return powers;
+}();
+
 constexpr std::uint64_t fifteenDigitFloor = 100'000'000'000'000;  // 10^14
 constexpr std::uint64_t fifteenDigitEnd = 10 * fifteenDigitFloor;
+
+// The last `count` decimal digits of `number`. Divisions by ten are multiplications by its
+// reciprocal, exact for every 32-bit number: a division proper is slow in WebAssembly.
+void writeDigits(std::uint32_t number, char* digits, std::size_t count) {
+    for (std::size_t i = count; i-- > 0;) {
+        const auto tenth = static_cast<std::uint32_t>((std::uint64_t{number} * 0xcccccccd) >> 35);
+        digits[i] = static_cast<char>('0' + (number - tenth * 10));
+        number = tenth;
+    }
+}
 
 // The 15 significant digits by integer arithmetic, where the real times a power of ten that makes
 // it a 15-digit whole number fits in 128 bits: reals from 1E-13 up to 1E+15, not subnormal. The
@@ -205,9 +304,15 @@ std::optional<SignificantDigits> roundInWholeNumbers(double magnitude) {
     const std::uint64_t significand = (bits & 0x000f'ffff'ffff'ffff) | 0x0010'0000'0000'0000;
     const int binaryExponent = biasedExponent - 1075;  // magnitude = significand * 2^binaryExponent
 
-    // Magnitude times 10^scale is significand * 5^scale * 2^(binaryExponent + scale). The first
-    // guess of the scale is at most one off.
-    int scale = 14 - (((binaryExponent + 52) * 78913) >> 18);  // 78913 / 2^18 is about log10(2)
+    // Magnitude times 10^scale is significand * 5^scale * 2^(binaryExponent + scale). The scale
+    // comes from a guess of the decimal exponent (78913 / 2^18 is about log10(2)), set right by
+    // comparing with powers of ten; a guess still off by one is set right below.
+    int decimalExponent = ((binaryExponent + 52) * 78913) >> 18;
+    const int above = decimalExponent + 1 - lowestPowerOfTen;
+    if (above >= 0 && above < static_cast<int>(powersOfTen.size()) &&
+        magnitude >= powersOfTen[static_cast<std::size_t>(above)])
+        ++decimalExponent;
+    int scale = 14 - decimalExponent;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (scale < 0 || scale >= static_cast<int>(powersOfFive.size())) return std::nullopt;
         const UInt128 product =
@@ -234,12 +339,10 @@ std::optional<SignificantDigits> roundInWholeNumbers(double magnitude) {
         }
         SignificantDigits result{{}, exponent};
         // Two groups that fit 32 bits: the first 7 digits and the last 8.
-        auto high = static_cast<std::uint32_t>(rounded / 100'000'000);
-        auto low = static_cast<std::uint32_t>(rounded % 100'000'000);
-        for (std::size_t i = significantDigits; i-- > 7; low /= 10)
-            result.digits[i] = static_cast<char>('0' + low % 10);
-        for (std::size_t i = 7; i-- > 0; high /= 10)
-            result.digits[i] = static_cast<char>('0' + high % 10);
+        const auto high = static_cast<std::uint32_t>(rounded / 100'000'000);
+        const auto low = static_cast<std::uint32_t>(rounded % 100'000'000);
+        writeDigits(high, &result.digits[0], 7);
+        writeDigits(low, &result.digits[7], 8);
         return result;
     }
     return std::nullopt;
@@ -269,6 +372,7 @@ SignificantDigits roundToSignificantDigits(double magnitude) {
 double parseLeadingNumber(std::string_view text) {
     const DecimalReading reading = readDecimal(text, BlanksInside::skipped);
     if (!reading.hasDigit) return 0.0;
+    if (const auto exact = readExactly(reading)) return *exact;
     const std::string_view number = text.substr(reading.start, reading.end - reading.start);
     if (!reading.hasBlanksInside()) return toReal(reading.negative, number).value;
     std::string withoutBlanks;
@@ -283,6 +387,7 @@ std::optional<double> parseStrictNumber(std::string_view text) {
 
     const DecimalReading reading = readDecimal(text, BlanksInside::refused);
     if (!reading.hasDigit || reading.end != text.size()) return std::nullopt;
+    if (const auto exact = readExactly(reading)) return exact;
     const RealReading real =
         toReal(reading.negative, text.substr(reading.start, reading.end - reading.start));
     if (real.range == Range::tooLarge) return std::nullopt;

@@ -3,7 +3,8 @@
 of its own, as OpenType for the window and as WOFF2 for the web page.
 
 The characters are those of every string literal in the C++ sources of the given directories, with
-printable ASCII (what the user types into the number boxes, and every digit the program writes).
+printable ASCII (what the user types into the number boxes, and every digit the program writes) and
+Latin-1.
 Texts added to the sources later are covered by the next build.
 
 Usage: make_font_subset.py SOURCE.ttc FONT_NUMBER OUT.otf OUT.woff2 OUT.txt SOURCE_DIR...
@@ -18,8 +19,10 @@ from fontTools.ttLib import TTFont
 
 FAMILY = "Tarnvik Sans"
 POSTSCRIPT_NAME = "TarnvikSans-Regular"
-# Qt writes an ellipsis where it elides a text that does not fit.
-EXTRA_CHARACTERS = "\u2026"
+# Qt writes an ellipsis where it elides a text that does not fit. With Latin-1 the font covers
+# English in fontconfig's eyes, and Qt then loads one font engine for all the scripts of a text, not
+# one for each script: a faster start.
+EXTRA_CHARACTERS = "\u2026" + "".join(chr(code) for code in range(0xA0, 0x100))
 
 # A string literal (with an optional encoding prefix), a raw string literal, a character literal, or a
 # comment, which is skipped; scanned left to right, so quotes inside comments and the other way

@@ -11,10 +11,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -50,25 +53,65 @@ QString fromUtf8(std::string_view text) {
 constexpr int captionPixelSize = 12;
 constexpr int formulaPixelSize = 11;
 
-// Rich text would collapse the two spaces before 其中 unless told to keep white space.
-QString formulaHtml(const QString& lines) {
-    return QStringLiteral("<div style=\"line-height:88%; white-space:pre-wrap\">") +
-           lines.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
-           QStringLiteral("</div>");
+// The formula and its legend, in plain text: each line wraps to the box's width, and the lines are
+// set closer than the font's own spacing, so that all eighteen fit the box. (Rich text could do it,
+// at the cost of parsing and a document at every start.)
+class FormulaLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        constexpr qreal lineSpacingShare = 0.88;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        qreal top = 0;
+        for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font());
+            layout.setTextOption(wrapping);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width());
+                line.setPosition({0, top});
+                top += line.height() * lineSpacingShare;
+            }
+            layout.endLayout();
+            layout.draw(&painter, {});
+        }
+    }
+};
+
+// The longest building class, and a long volume, are wider than their boxes at any legible size;
+// such a text is condensed just enough to fit whole.
+QFont fittedFont(QFont font, const QString& text, int availableWidth) {
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed > availableWidth) font.setStretch(availableWidth * 100 / needed);
+    return font;
 }
 
 // The building classes' list opens wide enough for the longest entry, each in the window's plain
-// font, while the box itself may show its entry condensed. Measured when first opened.
+// font, while the box itself may show its entry condensed. The list is made ready when it first
+// opens: the start lays out no list.
 class BuildingClassBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
-    void addEntries(const QStringList& entries, QFont plain) {
-        // A plain item delegate measures and paints each entry in its own font alike.
-        setItemDelegate(new QStyledItemDelegate(this));
-        plain.setStretch(QFont::Unstretched);
-        for (const QString& entry : entries) addItem(entry);
-        for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
+    void addEntries(const QStringList& entries) {
+        addItems(entries);
+        connect(this, &QComboBox::currentIndexChanged, this, &BuildingClassBox::fitChosenEntry);
+    }
+
+    // Condenses the chosen entry just enough to show it whole, in the field left of the arrow. A
+    // font set on the box lays its list out again: it is set only when it changes.
+    void fitChosenEntry() {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        const QFont fitted = fittedFont(parentWidget()->font(), currentText(), field.width());
+        if (fitted != font()) setFont(fitted);
     }
 
     // The wheel changes the class only while the box has the focus, never as the pointer passes.
@@ -80,6 +123,14 @@ public:
     }
 
     void showPopup() override {
+        if (!listReady_) {
+            // A plain item delegate measures and paints each entry in its own font alike.
+            setItemDelegate(new QStyledItemDelegate(this));
+            QFont plain = parentWidget()->font();
+            plain.setStretch(QFont::Unstretched);
+            for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
+            listReady_ = true;
+        }
         QStyleOptionViewItem option;
         option.initFrom(view());
         int widest = 0;
@@ -91,6 +142,9 @@ public:
         view()->window()->setMinimumWidth(widest + view()->fontMetrics().height());
         QComboBox::showPopup();
     }
+
+private:
+    bool listReady_ = false;
 };
 
 // A frame with its title set into the top border line, which runs through the middle of the title's
@@ -131,14 +185,6 @@ private:
     int height_;
 };
 
-// The longest building class, and a long volume, are wider than their boxes at any legible size;
-// such a text is condensed just enough to fit whole.
-QFont fittedFont(QFont font, const QString& text, int availableWidth) {
-    const int needed = QFontMetrics(font).horizontalAdvance(text);
-    if (needed > availableWidth) font.setStretch(availableWidth * 100 / needed);
-    return font;
-}
-
 }  // namespace
 
 MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()) {
@@ -178,14 +224,16 @@ QWidget* MainForm::makeControl(const ControlSpec& control, QWidget* container) {
             auto* classBox = new BuildingClassBox(container);
             QStringList entries;
             for (std::string_view entry : buildingClassNames) entries << fromUtf8(entry);
-            classBox->addEntries(entries, font());
+            classBox->addEntries(entries);
             classBox->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus
             classBox->setCurrentIndex(-1);
             return classBox;
         }
         case ControlKind::label: {
-            auto* label =
-                new QLabel(QString::fromStdString(model_.state(control.name).text), container);
+            const QString text = QString::fromStdString(model_.state(control.name).text);
+            // The formula, the one label of many lines, draws its lines closer together.
+            QLabel* label = text.contains(QLatin1Char('\n')) ? new FormulaLabel(text, container)
+                                                             : new QLabel(text, container);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             return label;
         }
@@ -208,7 +256,10 @@ void MainForm::buildControls() {
     setObjectName(QStringLiteral("MainForm"));
     setFont(windowFont(captionPixelSize));
     setFixedSize(fromTwips(0, 0, windowWidthTwips, windowHeightTwips).size());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tarnvik.png")));
+    // Read as the PNG it is: a reader free to guess the format loads every image plugin to ask it.
+    QImageReader icon(QStringLiteral(":/icons/tarnvik.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QPixmap::fromImage(icon.read()));
 
     for (const ControlSpec& control : controls()) {
         QWidget* container =
@@ -247,13 +298,8 @@ void MainForm::buildControls() {
     Option1 = qobject_cast<QRadioButton*>(find("Option1"));
 
     Text2->setMouseTracking(true);
-    // The legend's twelve lines wrap to eighteen in this box; a tighter line spacing fits them all.
-    const QString formula = Label8->text();
-    Label8->setText(formulaHtml(formula));
-    Label8->setTextFormat(Qt::RichText);
     Label8->setFont(windowFont(formulaPixelSize));
-    Label8->setWordWrap(true);
-    Label8->setAccessibleDescription(formula);
+    Label8->setAccessibleDescription(Label8->text());
     Text4->setFont(Label8->font());  // each line of the catalogue report fits its width
 
     QWidget* previous = nullptr;
@@ -278,16 +324,7 @@ void MainForm::keepOneTabStopPerGroup() {
             option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void MainForm::fitBuildingClassToBox() {
-    QStyleOptionComboBox option;
-    option.initFrom(Combo1);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, Combo1);
-    Combo1->setFont(fittedFont(font(), Combo1->currentText(), field.width()));
-}
-
 void MainForm::connectReactions() {
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &MainForm::fitBuildingClassToBox);
     connect(Combo1, &QComboBox::activated, this, &MainForm::buildingClassChosen);
     Text2->installEventFilter(this);
     for (const ControlSpec& control : controls()) {

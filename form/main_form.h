@@ -39,7 +39,6 @@ private:
     void buildControls();
     QWidget* makeControl(const ControlSpec& control, QWidget* container);
     void connectReactions();
-    void fitBuildingClassToBox();
     void keepOneTabStopPerGroup();
     void react(const Reaction& reaction);
     void showState();

@@ -348,12 +348,10 @@ private slots:
     }
 
     void formulaKeepsItsSpacesAsShown() {
-        QTextDocument shown;  // what the label lays out from its rich text
-        shown.setHtml(ui->get<QLabel>("Label8")->text());
-        QStringList lines;
-        for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
-            lines << block.text().split(QChar::LineSeparator);
-        QCOMPARE(lines, ui->get("Label8")->accessibleDescription().split('\n'));
+        auto* formula = ui->get<QLabel>("Label8");
+        QVERIFY(!Qt::mightBeRichText(formula->text()));  // rich text would collapse white space
+        const QStringList lines = formula->text().split('\n');
+        QCOMPARE(lines, formula->accessibleDescription().split('\n'));
         QVERIFY(lines[0].endsWith("/（1-c）  其中"));
     }
 
