@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 if [ "${1:-}" = --web ]; then
-    ensure_packages "${web_packages[@]}"
+    ensure_packages "${build_packages[@]}" "${web_packages[@]}"
     cmake --preset web
     cmake --build --preset web --target tarnvik_page
     site=build/web/web/page/site
