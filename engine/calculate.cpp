@@ -20,8 +20,13 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
     const std::string modelCode = makeModelCode(inputs.brickStructure, selection, codes);
     const std::string_view atlas = chooseAtlas(inputs.brickStructure);
     return CalculationResult{
-        volumeCaption(design), shownNominal,
-        buildReport(design.wholeVolume, design.volume, shownNominal, modelCode, atlas, selection)};
+        volumeCaption(design),
+        shownNominal,
+        buildReport(design.wholeVolume, design.volume, shownNominal, modelCode, atlas, selection),
+        design,
+        selection,
+        modelCode,
+        atlas};
 }
 
 }  // namespace tarnvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design_volume.h"
+#include "tank_catalogue.h"
 
 #include <string>
 #include <variant>
@@ -12,6 +13,11 @@ struct CalculationResult {
     std::string volumeCaption;  // Label7, shown with Label6
     std::string shownNominal;   // Label9, never shown
     std::string report;         // Text4, shown in place of the formula
+    // What the report was written from, for the calculation sheet and the command line.
+    DesignVolume design;
+    TankSelection selection;
+    std::string modelCode;
+    std::string_view atlas;
 };
 
 // The whole Calculate operation: stop silently, show a notice and focus a field, or show a result.

@@ -7,15 +7,6 @@
 namespace tarnvik {
 namespace {
 
-// The formula's fixed parameters, as the texts the window explains them with.
-constexpr std::string_view toiletWasteQuota = "25";          // q, toilet waste only
-constexpr std::string_view combinedSludgePerPerson = "0.7";  // a, combined discharge
-constexpr std::string_view toiletSludgePerPerson = "0.4";    // a, toilet waste only
-constexpr std::string_view freshSludgeWater = "0.95";        // b
-constexpr std::string_view digestionReduction = "0.8";       // K
-constexpr std::string_view ripeSludgeLeft = "1.2";           // m
-constexpr std::string_view thickenedSludgeWater = "0.9";     // c
-
 // Chains the formula's operations: the first failure empties the result and the rest do nothing.
 class Chain {
 public:
@@ -52,7 +43,8 @@ std::int32_t wholeVolumeOf(std::optional<double> volume) {
 
 }  // namespace
 
-std::optional<double> effectiveVolume(const DesignInputs& inputs) {
+std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs) {
+    using namespace formulaParameter;
     const auto persons = parseStrictNumber(inputs.actualUsersText);
     const auto quota = inputs.combinedDischarge ? parseStrictNumber(inputs.sewageQuotaText)
                                                 : parseStrictNumber(toiletWasteQuota);
@@ -73,7 +65,14 @@ std::optional<double> effectiveVolume(const DesignInputs& inputs) {
                                 .over(1000.0)
                                 .value();
     if (!sewageTerm || !sludgeTerm) return std::nullopt;
-    return add(*sewageTerm, *sludgeTerm);
+    const auto volume = add(*sewageTerm, *sludgeTerm);
+    if (!volume) return std::nullopt;
+    return VolumeTerms{*sewageTerm, *sludgeTerm, *volume};
+}
+
+std::optional<double> effectiveVolume(const DesignInputs& inputs) {
+    const auto terms = volumeTerms(inputs);
+    return terms ? std::optional<double>(terms->volume) : std::nullopt;
 }
 
 std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignInputs& inputs) {
@@ -87,9 +86,9 @@ std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignI
     if (inputs.combinedDischarge && !isNonNegativeNumber(inputs.sewageQuotaText))
         return Notice{noticeText::quotaInvalid, InputField::sewageQuota};
 
-    const auto volume = effectiveVolume(inputs);
-    if (!volume) return badUsers;
-    return DesignVolume{volume, wholeVolumeOf(volume)};
+    const auto terms = volumeTerms(inputs);
+    if (!terms) return badUsers;
+    return DesignVolume{terms->volume, wholeVolumeOf(terms->volume), terms->sewage, terms->sludge};
 }
 
 std::string volumeCaption(const DesignVolume& design) {

@@ -23,11 +23,31 @@ struct DesignInputs {
     bool groundwater = true;
 };
 
+// The formula's fixed parameters, as the texts the window explains them with.
+namespace formulaParameter {
+inline constexpr std::string_view toiletWasteQuota = "25";          // q, toilet waste only
+inline constexpr std::string_view combinedSludgePerPerson = "0.7";  // a, combined discharge
+inline constexpr std::string_view toiletSludgePerPerson = "0.4";    // a, toilet waste only
+inline constexpr std::string_view freshSludgeWater = "0.95";        // b
+inline constexpr std::string_view digestionReduction = "0.8";       // K
+inline constexpr std::string_view ripeSludgeLeft = "1.2";           // m
+inline constexpr std::string_view thickenedSludgeWater = "0.9";     // c
+}  // namespace formulaParameter
+
+// V and the two terms it is the sum of, each from the one evaluation of the formula.
+struct VolumeTerms {
+    double sewage = 0;  // Vw
+    double sludge = 0;  // Vn
+    double volume = 0;  // V = Vw + Vn
+};
+
 struct DesignVolume {
     std::optional<double> volume;  // V in cubic metres
     // V as a whole number, formed through V's text. A V beyond the 32-bit range is held at the
     // nearest end of the range, so that a huge volume still counts as huge.
     std::int32_t wholeVolume = 0;
+    double sewageTerm = 0;  // Vw, whose sum with Vn is V
+    double sludgeTerm = 0;  // Vn
 };
 
 // The controls a notice hands the focus to.
@@ -53,6 +73,7 @@ struct SilentStop {};
 // order the formula is written: folding its constants would move the last digits, and with them
 // the shown volume and the whole volume at their halves. Nothing when an operand is not a number or
 // an operation overflows.
+std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs);
 std::optional<double> effectiveVolume(const DesignInputs& inputs);
 
 // The first stage of Calculate: the two early exits, the checks of the formula's operands, then the

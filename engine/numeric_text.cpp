@@ -1,10 +1,19 @@
 #include "numeric_text.h"
 
+#include <fast_float/fast_float.h>
+// Header-only, and without std::locale, which fmt would bring in for digit grouping (no text here
+// is grouped): it would triple the size of the WebAssembly module.
+#define FMT_HEADER_ONLY
+#define FMT_STATIC_THOUSANDS_SEPARATOR ','
+#include <fmt/compile.h>
+
+#include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <system_error>
 
 namespace tarnvik {
 namespace {
@@ -16,43 +25,40 @@ bool isExponentMarker(char c) { return c == 'e' || c == 'E'; }
 // Exponents are kept far beyond any real's range but small enough never to overflow.
 constexpr long long exponentCap = 1'000'000'000;
 
-// A decimal number as read from a text: sign, digits with at most one point, and an exponent.
-struct DecimalNumber {
-    bool negative = false;
-    std::string mantissa;  // digits and at most one '.'
-    long long exponent = 0;
-    int digitCount = 0;
-
-    void addExponentDigit(char c) {
-        if (exponent < exponentCap) exponent = exponent * 10 + (c - '0');
-    }
-};
-
-// The decimal exponent of the leading nonzero digit, or nothing when every digit is zero.
-std::optional<long long> leadingDigitExponent(const DecimalNumber& number) {
-    const auto point = number.mantissa.find('.');
-    // The power of ten of the first digit; each further digit stands one place lower.
-    long long position =
-        static_cast<long long>(point == std::string::npos ? number.mantissa.size() : point) - 1;
-    for (char c : number.mantissa) {
-        if (c == '.') continue;
-        if (c != '0') return position + number.exponent;
-        --position;
-    }
-    return std::nullopt;
-}
-
 // The largest real written with 15 significant digits is "1.79769313486232E+308", just beyond the
 // largest real itself; a number up to that text still reads as the largest real, so that every text
 // numberToText writes reads back.
 constexpr std::string_view largestRealDigits = "179769313486232";
 constexpr long long largestRealExponent = 308;
 
-bool writesAsLargestReal(const DecimalNumber& number, long long leadingExponent) {
-    if (leadingExponent != largestRealExponent) return false;
+// `number` is digits with at most one point, then an optional exponent ("12.5e-3"), no sign, no
+// blank, at least one nonzero digit, and its value is beyond the largest real.
+bool writesAsLargestReal(std::string_view number) {
+    const std::size_t marker = number.find_first_of("eE");
+    long long exponent = 0;
+    if (marker != std::string_view::npos) {
+        const bool negative = number[marker + 1] == '-';
+        for (std::size_t i = marker + 1; i < number.size(); ++i)
+            if (isDigit(number[i]) && exponent < exponentCap)
+                exponent = exponent * 10 + (number[i] - '0');
+        if (negative) exponent = -exponent;
+        number = number.substr(0, marker);
+    }
+    const std::size_t point = number.find('.');
+    // The power of ten of the first digit; each further digit stands one place lower.
+    long long leadingExponent =
+        static_cast<long long>(point == std::string_view::npos ? number.size() : point) - 1 +
+        exponent;
     std::string digits;
-    for (char c : number.mantissa)
-        if (c != '.' && (c != '0' || !digits.empty())) digits += c;
+    for (char c : number) {
+        if (c == '.') continue;
+        if (c == '0' && digits.empty()) {
+            --leadingExponent;
+            continue;
+        }
+        digits += c;
+    }
+    if (leadingExponent != largestRealExponent) return false;
     while (!digits.empty() && digits.back() == '0') digits.pop_back();
     return digits <= largestRealDigits;  // without trailing zeros, text order is numeric order
 }
@@ -64,85 +70,167 @@ struct RealReading {
     Range range;
 };
 
-RealReading toReal(const DecimalNumber& number) {
-    const double signedZero = number.negative ? -0.0 : 0.0;
-    const auto leading = leadingDigitExponent(number);
-    if (!leading) return {signedZero, Range::fits};
-
-    std::string text = number.mantissa;
-    if (number.exponent != 0) {
-        std::array<char, 24> exponentDigits{};
-        const auto written = std::to_chars(
-            exponentDigits.data(), exponentDigits.data() + exponentDigits.size(), number.exponent);
-        text += 'e';
-        text.append(exponentDigits.data(), written.ptr);
-    }
-
+// `number` as in writesAsLargestReal, but any digits. The reader reports no range error: a number
+// beyond the largest real comes back as infinity, one too small for a real as zero.
+RealReading toReal(bool negative, std::string_view number) {
     double magnitude = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude,
-                                        std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of range means too large when the leading digit stands left of the point, else too
-        // small.
-        if (*leading >= 0) {
-            const double largest = std::numeric_limits<double>::max();
-            return {number.negative ? -largest : largest,
-                    writesAsLargestReal(number, *leading) ? Range::fits : Range::tooLarge};
-        }
-        return {signedZero, Range::fits};
+    fast_float::from_chars(number.data(), number.data() + number.size(), magnitude);
+    if (std::isinf(magnitude)) {
+        const double largest = std::numeric_limits<double>::max();
+        return {negative ? -largest : largest,
+                writesAsLargestReal(number) ? Range::fits : Range::tooLarge};
     }
-    return {number.negative ? -magnitude : magnitude, Range::fits};
+    return {negative ? -magnitude : magnitude, Range::fits};
 }
 
 enum class BlanksInside { skipped, refused };
 
+// Where a decimal number stands at the start of a text: a sign, digits with at most one point, and
+// an exponent. An exponent marker that no digit follows is not part of the number ("12e" reads as
+// 12, ending at e).
 struct DecimalReading {
-    DecimalNumber number;
-    std::size_t end;  // just after the last character that belongs to the number
+    bool negative = false;
+    bool hasDigit = false;
+    std::size_t start = 0;           // the first digit or point, after the sign
+    std::size_t end = 0;             // just after the last character that belongs to the number
+    std::size_t characterCount = 0;  // of the number between start and end, blanks not counted
+    // The number is significand * 10^decimalExponent, when the significand holds all its digits.
+    std::uint64_t significand = 0;
+    bool significandComplete = true;
+    long long decimalExponent = 0;
+
+    bool hasBlanksInside() const { return characterCount != end - start; }
 };
 
-// Reads a sign, digits with at most one point, and an exponent, from the start of the text. An
-// exponent marker that no digit follows is not part of the number ("12e" reads as 12, ending at e).
+// The value of eight decimal digits, all at once.
+std::uint32_t eightDigits(const char* digits) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t value = 0;
+    std::memcpy(&value, digits, sizeof value);
+    value = ((value & 0x0f0f0f0f0f0f0f0f) * 2561) >> 8;
+    value = ((value & 0x00ff00ff00ff00ff) * 6553601) >> 16;
+    return static_cast<std::uint32_t>(((value & 0x0000ffff0000ffff) * 42949672960001) >> 32);
+}
+
 DecimalReading readDecimal(std::string_view text, BlanksInside blanks) {
-    DecimalReading reading{};
-    DecimalNumber& number = reading.number;
+    const std::size_t size = text.size();
     std::size_t i = 0;
     const auto skipBlanks = [&] {
-        while (blanks == BlanksInside::skipped && i < text.size() && isBlank(text[i])) ++i;
+        while (blanks == BlanksInside::skipped && i < size && isBlank(text[i])) ++i;
     };
-    const auto readSign = [&] {
-        const bool negative = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        return negative;
+    DecimalReading reading{};
+    bool seenPoint = false;
+    // Locals, not the reading's members: a store through a reference could change the text, as far
+    // as the compiler knows, and would be made at every digit.
+    std::uint64_t significand = 0;
+    int significandDigits = 0;
+    bool significandComplete = true;
+    long long fractionDigits = 0;
+    const auto readSignificandDigits = [&] {
+        const std::size_t first = i;
+        while (i < size && isDigit(text[i])) ++i;
+        if (seenPoint) fractionDigits += static_cast<long long>(i - first);
+        std::size_t next = first;
+        if (significand == 0)
+            while (next < i && text[next] == '0') ++next;
+        // 19 digits always fit 64 bits; a significand with more is not complete.
+        std::size_t last = i;
+        if (last - next > static_cast<std::size_t>(19 - significandDigits)) {
+            significandComplete = false;
+            last = next + static_cast<std::size_t>(19 - significandDigits);
+        }
+        significandDigits += static_cast<int>(last - next);
+        for (; last - next >= 8; next += 8)
+            significand = significand * 100'000'000 + eightDigits(text.data() + next);
+        for (; next < last; ++next)
+            significand = significand * 10 + static_cast<unsigned>(text[next] - '0');
+        return i - first;
+    };
+    long long exponent = 0;
+    const auto readExponentDigits = [&] {
+        const std::size_t first = i;
+        for (; i < size && isDigit(text[i]); ++i)
+            if (exponent < exponentCap) exponent = exponent * 10 + (text[i] - '0');
+        return i - first;
     };
 
     skipBlanks();
-    number.negative = readSign();
-    bool seenPoint = false;
-    for (skipBlanks(); i < text.size(); ++i, skipBlanks()) {
-        if (isDigit(text[i])) {
-            number.mantissa += text[i];
-            ++number.digitCount;
-        } else if (text[i] == '.' && !seenPoint) {
-            number.mantissa += '.';
-            seenPoint = true;
-        } else {
-            break;
+    reading.negative = i < size && text[i] == '-';
+    if (i < size && (text[i] == '+' || text[i] == '-')) ++i;
+    skipBlanks();
+    reading.start = i;
+    std::size_t end = i;
+    std::size_t characterCount = 0;
+    for (;;) {
+        if (const std::size_t digits = readSignificandDigits(); digits > 0) {
+            reading.hasDigit = true;
+            characterCount += digits;
+            end = i;
         }
+        if (i < size && text[i] == '.' && !seenPoint) {
+            seenPoint = true;
+            ++characterCount;
+            end = ++i;
+            continue;
+        }
+        if (i == size || !isBlank(text[i])) break;
+        skipBlanks();
+        if (i == size || !(isDigit(text[i]) || (text[i] == '.' && !seenPoint))) break;
     }
-    reading.end = i;
-    if (number.digitCount == 0 || i == text.size() || !isExponentMarker(text[i])) return reading;
+    reading.end = end;
+    reading.characterCount = characterCount;
+    reading.significand = significand;
+    reading.significandComplete = significandComplete;
+    reading.decimalExponent = -fractionDigits;
+    if (!reading.hasDigit || i == size || !isExponentMarker(text[i])) return reading;
 
+    std::size_t markerAndSign = 1;
     ++i;
     skipBlanks();
-    const bool negativeExponent = readSign();
+    const bool negativeExponent = i < size && text[i] == '-';
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+        ++markerAndSign;
+    }
     skipBlanks();
-    const std::size_t firstExponentDigit = i;
-    for (; i < text.size() && isDigit(text[i]); ++i, skipBlanks()) number.addExponentDigit(text[i]);
-    if (i == firstExponentDigit) return reading;
-    if (negativeExponent) number.exponent = -number.exponent;
-    reading.end = i;
+    if (i == size || !isDigit(text[i])) return reading;
+    characterCount += markerAndSign;
+    for (;;) {
+        characterCount += readExponentDigits();
+        end = i;
+        if (i == size || !isBlank(text[i])) break;
+        skipBlanks();
+        if (i == size || !isDigit(text[i])) break;
+    }
+    reading.end = end;
+    reading.characterCount = characterCount;
+    reading.decimalExponent += negativeExponent ? -exponent : exponent;
     return reading;
+}
+
+// 10^0 up to 10^22, every one exact.
+constexpr std::array<double, 23> exactPowersOfTen = [] {
+    std::array<double, 23> powers{};
+    double power = 1.0;
+    for (double& entry : powers) {
+        entry = power;
+        power *= 10.0;
+    }
+    return powers;
+}();
+
+// Most numbers need no reader: a significand up to 2^53 and a power of ten up to 10^22 are both
+// exact reals, so one multiplication or division rounds the number correctly.
+std::optional<double> readExactly(const DecimalReading& reading) {
+    const long long exponent = reading.decimalExponent;
+    if (!reading.significandComplete || reading.significand > (std::uint64_t{1} << 53) ||
+        exponent < -22 || exponent > 22)
+        return std::nullopt;
+    const auto significand = static_cast<double>(reading.significand);
+    const double power =
+        exactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+    const double magnitude = exponent < 0 ? significand / power : significand * power;
+    return reading.negative ? -magnitude : magnitude;
 }
 
 // The value rounded to a whole real, an exact half going to the even neighbour.
@@ -159,12 +247,138 @@ std::optional<double> finiteOrNothing(double value) {
     return value;
 }
 
+constexpr std::size_t significantDigits = 15;
+
+// A real rounded to 15 significant digits: digits[0] stands for 10^exponent.
+struct SignificantDigits {
+    std::array<char, significantDigits> digits;
+    int exponent;
+};
+
+__extension__ using UInt128 = unsigned __int128;
+
+constexpr std::array<std::uint64_t, 28> powersOfFive = [] {
+    std::array<std::uint64_t, 28> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
+// 10^-14 up to 10^16, each rounded once.
+constexpr int lowestPowerOfTen = -14;
+constexpr std::array<double, 31> powersOfTen = [] {
+    std::array<double, 31> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        const int exponent = static_cast<int>(i) + lowestPowerOfTen;
+        double exact = 1.0;  // 10^|exponent|, exact up to 10^22
+        for (int k = 0; k < (exponent < 0 ? -exponent : exponent); ++k) exact *= 10.0;
+        powers[i] = exponent < 0 ? 1.0 / exact : exact;
+    }
+    return powers;
+}();
+
+constexpr std::uint64_t fifteenDigitFloor = 100'000'000'000'000;  // 10^14
+constexpr std::uint64_t fifteenDigitEnd = 10 * fifteenDigitFloor;
+
+// The last `count` decimal digits of `number`. Divisions by ten are multiplications by its
+// reciprocal, exact for every 32-bit number: a division proper is slow in WebAssembly.
+void writeDigits(std::uint32_t number, char* digits, std::size_t count) {
+    for (std::size_t i = count; i-- > 0;) {
+        const auto tenth = static_cast<std::uint32_t>((std::uint64_t{number} * 0xcccccccd) >> 35);
+        digits[i] = static_cast<char>('0' + (number - tenth * 10));
+        number = tenth;
+    }
+}
+
+// The 15 significant digits by integer arithmetic, where the real times a power of ten that makes
+// it a 15-digit whole number fits in 128 bits: reals from 1E-13 up to 1E+15, not subnormal. The
+// exact product is rounded to a whole number, an exact half going to the even neighbour.
+std::optional<SignificantDigits> roundInWholeNumbers(double magnitude) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const auto biasedExponent = static_cast<int>(bits >> 52);
+    if (biasedExponent == 0) return std::nullopt;
+    const std::uint64_t significand = (bits & 0x000f'ffff'ffff'ffff) | 0x0010'0000'0000'0000;
+    const int binaryExponent = biasedExponent - 1075;  // magnitude = significand * 2^binaryExponent
+
+    // Magnitude times 10^scale is significand * 5^scale * 2^(binaryExponent + scale). The scale
+    // comes from a guess of the decimal exponent (78913 / 2^18 is about log10(2)), set right by
+    // comparing with powers of ten; a guess still off by one is set right below.
+    int decimalExponent = ((binaryExponent + 52) * 78913) >> 18;
+    const int above = decimalExponent + 1 - lowestPowerOfTen;
+    if (above >= 0 && above < static_cast<int>(powersOfTen.size()) &&
+        magnitude >= powersOfTen[static_cast<std::size_t>(above)])
+        ++decimalExponent;
+    int scale = 14 - decimalExponent;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (scale < 0 || scale >= static_cast<int>(powersOfFive.size())) return std::nullopt;
+        const UInt128 product =
+            UInt128{significand} * powersOfFive[static_cast<std::size_t>(scale)];
+        const int shift = -(binaryExponent + scale);
+        if (shift <= 0 || shift >= 128) return std::nullopt;
+        const auto whole = static_cast<std::uint64_t>(product >> shift);
+        if (whole >= fifteenDigitEnd) {
+            --scale;
+            continue;
+        }
+        if (whole < fifteenDigitFloor) {
+            ++scale;
+            continue;
+        }
+        const UInt128 remainder = product - (UInt128{whole} << shift);
+        const UInt128 half = UInt128{1} << (shift - 1);
+        std::uint64_t rounded = whole;
+        if (remainder > half || (remainder == half && whole % 2 == 1)) ++rounded;
+        int exponent = 14 - scale;
+        if (rounded == fifteenDigitEnd) {
+            rounded = fifteenDigitFloor;
+            ++exponent;
+        }
+        SignificantDigits result{{}, exponent};
+        // Two groups that fit 32 bits: the first 7 digits and the last 8.
+        const auto high = static_cast<std::uint32_t>(rounded / 100'000'000);
+        const auto low = static_cast<std::uint32_t>(rounded % 100'000'000);
+        writeDigits(high, &result.digits[0], 7);
+        writeDigits(low, &result.digits[7], 8);
+        return result;
+    }
+    return std::nullopt;
+}
+
+// The exact binary value of a positive finite real rounded to 15 significant digits, an exact half
+// going to the even neighbour.
+SignificantDigits roundToSignificantDigits(double magnitude) {
+    if (const auto quick = roundInWholeNumbers(magnitude)) return *quick;
+
+    // "d.dddddddddddddde+XX"
+    constexpr std::size_t marker = significantDigits + 1;
+    std::array<char, 32> scientific{};
+    const char* const scientificEnd =
+        fmt::format_to(scientific.data(), FMT_COMPILE("{:.14e}"), magnitude);
+    SignificantDigits result{};
+    result.digits[0] = scientific[0];
+    std::copy(&scientific[2], &scientific[marker], &result.digits[1]);
+    for (const char* c = &scientific[marker + 2]; c != scientificEnd; ++c)
+        result.exponent = result.exponent * 10 + (*c - '0');
+    if (scientific[marker + 1] == '-') result.exponent = -result.exponent;
+    return result;
+}
+
 }  // namespace
 
 double parseLeadingNumber(std::string_view text) {
     const DecimalReading reading = readDecimal(text, BlanksInside::skipped);
-    if (reading.number.digitCount == 0) return 0.0;
-    return toReal(reading.number).value;
+    if (!reading.hasDigit) return 0.0;
+    if (const auto exact = readExactly(reading)) return *exact;
+    const std::string_view number = text.substr(reading.start, reading.end - reading.start);
+    if (!reading.hasBlanksInside()) return toReal(reading.negative, number).value;
+    std::string withoutBlanks;
+    for (char c : number)
+        if (!isBlank(c)) withoutBlanks += c;
+    return toReal(reading.negative, withoutBlanks).value;
 }
 
 std::optional<double> parseStrictNumber(std::string_view text) {
@@ -172,8 +386,10 @@ std::optional<double> parseStrictNumber(std::string_view text) {
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
 
     const DecimalReading reading = readDecimal(text, BlanksInside::refused);
-    if (reading.number.digitCount == 0 || reading.end != text.size()) return std::nullopt;
-    const RealReading real = toReal(reading.number);
+    if (!reading.hasDigit || reading.end != text.size()) return std::nullopt;
+    if (const auto exact = readExactly(reading)) return exact;
+    const RealReading real =
+        toReal(reading.negative, text.substr(reading.start, reading.end - reading.start));
     if (real.range == Range::tooLarge) return std::nullopt;
     return real.value;
 }
@@ -182,54 +398,45 @@ std::string numberToText(std::optional<double> value) {
     if (!value || !std::isfinite(*value)) return "";
     if (*value == 0.0) return "0";
 
-    // "d.dddddddddddddde+XX": the exact binary value rounded to 15 significant digits.
-    std::array<char, 32> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                       std::fabs(*value), std::chars_format::scientific, 14);
-    const std::string_view scientific(buffer.data(),
-                                      static_cast<std::size_t>(written.ptr - buffer.data()));
-    const std::size_t marker = scientific.find('e');
+    const auto [digits, exponent] = roundToSignificantDigits(std::fabs(*value));
+    std::size_t digitCount = significantDigits;
+    while (digitCount > 1 && digits[digitCount - 1] == '0') --digitCount;
 
-    std::string digits;
-    digits += scientific[0];
-    digits.append(scientific.substr(2, marker - 2));
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-    std::string_view exponentText = scientific.substr(marker + 1);
-    const bool negativeExponent = exponentText.front() == '-';
-    exponentText.remove_prefix(1);
-    int exponent = 0;
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    if (negativeExponent) exponent = -exponent;
-
-    std::string text = *value < 0 ? "-" : "";
+    // The longest text is "-0.000" and 15 digits, or a sign, 15 digits, a point and "E-324".
+    std::array<char, 32> text{};
+    char* out = text.data();
+    const auto put = [&](const char* first, std::size_t count) {
+        out = std::copy_n(first, count, out);
+    };
+    if (*value < 0) *out++ = '-';
     if (exponent >= -4 && exponent <= 14) {
         if (exponent < 0) {
-            text += "0.";
-            text.append(static_cast<std::size_t>(-exponent - 1), '0');
-            text += digits;
+            put("0.000", static_cast<std::size_t>(1 - exponent));
+            put(digits.data(), digitCount);
         } else {
             const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
-            if (digits.size() <= wholeDigits) {
-                text += digits;
-                text.append(wholeDigits - digits.size(), '0');
+            if (digitCount <= wholeDigits) {
+                put(digits.data(), digitCount);
+                out = std::fill_n(out, wholeDigits - digitCount, '0');
             } else {
-                text.append(digits, 0, wholeDigits);
-                text += '.';
-                text.append(digits, wholeDigits);
+                put(digits.data(), wholeDigits);
+                *out++ = '.';
+                put(&digits[wholeDigits], digitCount - wholeDigits);
             }
         }
-        return text;
+    } else {
+        *out++ = digits[0];
+        if (digitCount > 1) {
+            *out++ = '.';
+            put(&digits[1], digitCount - 1);
+        }
+        put(exponent < 0 ? "E-" : "E+", 2);
+        const int exponentSize = std::abs(exponent);  // at least two digits
+        if (exponentSize >= 100) *out++ = static_cast<char>('0' + exponentSize / 100);
+        *out++ = static_cast<char>('0' + exponentSize / 10 % 10);
+        *out++ = static_cast<char>('0' + exponentSize % 10);
     }
-
-    text += digits[0];
-    if (digits.size() > 1) {
-        text += '.';
-        text.append(digits, 1);
-    }
-    text += negativeExponent ? "E-" : "E+";
-    text += exponentText;  // to_chars writes at least two exponent digits
-    return text;
+    return std::string(text.data(), out);
 }
 
 double roundDecimals(std::optional<double> value, int decimals) {

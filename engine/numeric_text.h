@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-// Every conversion between text and number in Tarnvik goes through these functions. They are built
-// on std::from_chars and std::to_chars, so no locale can change a digit. Texts are UTF-8.
+// Every conversion between text and number in Tarnvik goes through these functions. They read with
+// fast_float and write with fmt, never through the C library, so no locale can change a digit, and
+// they give the same digits on every compiler and standard library. Texts are UTF-8.
 namespace tarnvik {
 
 // Reads the longest leading number of the text, skipping blanks, tabs and line feeds before and

@@ -61,6 +61,24 @@ std::string shareText(double volume, double share) { return numberToText(multipl
 
 }  // namespace
 
+std::vector<std::string_view> reportLines(std::string_view report) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = report.find(text::lineBreak, start)) != std::string_view::npos;
+         start = end + text::lineBreak.size())
+        lines.push_back(report.substr(start, end - start));
+    lines.push_back(report.substr(start));
+    return lines;
+}
+
+CompartmentVolumes compartmentVolumes(std::optional<double> volume) {
+    // The shares are taken of the volume as its text reads back, so that they agree with line 1.
+    const double shown = parseLeadingNumber(numberToText(volume));
+    return {numberToText(shown), shareText(shown, twoCompartmentFirstShare),
+            shareText(shown, threeCompartmentFirstShare),
+            shareText(shown, threeCompartmentOtherShare)};
+}
+
 SuffixCodes makeSuffixCodes(bool brickStructure, bool groundwater, bool vehicleLoad, bool soilCover,
                             bool highInlet) {
     if (brickStructure)
@@ -97,17 +115,14 @@ std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
             concat({text::bodyWidth, selection.bodyWidth}),
         });
 
-    // The shares are taken of the volume as its text reads back, so that they agree with line 1.
-    const double shown = parseLeadingNumber(numberToText(volume));
+    const CompartmentVolumes shares = compartmentVolumes(volume);
     return joinLines({
-        concat({text::computedVolume, numberToText(shown), text::cubicMetres}),
+        concat({text::computedVolume, shares.computed, text::cubicMetres}),
         std::string(),
         std::string(text::minimumSizes),
-        concat({text::twoCompartments, shareText(shown, twoCompartmentFirstShare),
-                text::twoCompartmentsEnd}),
-        concat({text::threeCompartments, shareText(shown, threeCompartmentFirstShare),
-                text::secondAndThird, shareText(shown, threeCompartmentOtherShare),
-                text::atlasReference, atlas, text::reportEnd}),
+        concat({text::twoCompartments, shares.firstOfTwo, text::twoCompartmentsEnd}),
+        concat({text::threeCompartments, shares.firstOfThree, text::secondAndThird,
+                shares.otherOfThree, text::atlasReference, atlas, text::reportEnd}),
     });
 }
 

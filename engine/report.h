@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnvik {
 
@@ -28,10 +29,23 @@ std::string_view chooseAtlas(bool brickStructure);
 // Whole volumes above the largest standard tank get the compartment report.
 inline constexpr std::int32_t largestCatalogueVolume = TankCatalogue.back().maxWholeVolume;
 
+// The compartment report's volumes, in cubic metres, as its lines write them.
+struct CompartmentVolumes {
+    std::string computed;      // the volume as its text reads back
+    std::string firstOfTwo;    // 75％ of it
+    std::string firstOfThree;  // 60％
+    std::string otherOfThree;  // 20％, the second and the third each
+};
+
+CompartmentVolumes compartmentVolumes(std::optional<double> volume);
+
 // The catalogue report (8 lines) up to the largest catalogue volume, the compartment report
 // (5 lines) above it; lines joined by "\r\n", none after the last.
 std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
                         std::string_view shownNominal, std::string_view modelCode,
                         std::string_view atlas, const TankSelection& selection);
+
+// The report's lines, each without its line break.
+std::vector<std::string_view> reportLines(std::string_view report);
 
 }  // namespace tarnvik

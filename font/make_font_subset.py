@@ -76,6 +76,9 @@ def main() -> None:
     options.font_number = int(font_number)
     options.name_IDs = ["*"]
     options.notdef_outline = True
+    # No layout features: with the Latin kerning kept, Qt's PDF writer loses the digits of a run
+    # such as "200L/人*d" from the text a reader copies or searches.
+    options.layout_features = []
     font = subset.load_font(source, options)
     if font["name"].getDebugName(1) != "Noto Sans CJK SC":
         sys.exit(f"font {font_number} of {source} is not Noto Sans CJK SC")

@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "reactions.h"
 #include "window_font.h"
+#include "sheet_actions.h"
 
 #include <qdrawutil.h>
 #include <QAbstractItemView>
@@ -197,6 +198,7 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent) {
     useWindowFont(captionPixelSize);
     buildControls();
     connectReactions();
+    sheetActions = new SheetActions(this, Text4, Label7);
     startUp();
     const QRect screen = this->screen()->availableGeometry();
     move(screen.center() - rect().center());
@@ -369,7 +371,13 @@ DesignInputs MainForm::designInputs() const {
     return inputs;
 }
 
-void MainForm::calculate() { apply(tarnvik::calculate(designInputs())); }
+void MainForm::calculate() {
+    const DesignInputs inputs = designInputs();
+    const CalculateOutcome outcome = tarnvik::calculate(inputs);
+    apply(outcome);
+    if (const auto* result = std::get_if<CalculationResult>(&outcome))
+        sheetActions->calculated(inputs, Combo1->currentText(), *result);
+}
 
 void MainForm::apply(const CalculateOutcome& outcome) {
     if (const auto* notice = std::get_if<Notice>(&outcome)) {

@@ -15,6 +15,8 @@ class QRadioButton;
 
 namespace tarnvik {
 
+class SheetActions;
+
 // The one window. Its controls hold the whole state of the program; each keeps its name as its
 // objectName, so that tests and assistive tools can find it.
 class MainForm : public QWidget {
@@ -84,6 +86,7 @@ private:
     QCheckBox* Check3;
     QPushButton* Command1;
     QPushButton* Command2;
+    SheetActions* sheetActions;
 };
 
 }  // namespace tarnvik

@@ -1,7 +1,7 @@
 #include "reactions.h"
 
+#include "building_class.h"
 #include "main_form.h"
-#include "numeric_text.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,12 +21,12 @@ constexpr int titleSpacingOtherPlatforms = 19;
 }  // namespace
 
 const QStringList& buildingClasses() {
-    static const QStringList classes{
-        QStringLiteral("医院、疗养院、幼儿园"),
-        QStringLiteral("住宅、集体宿舍、招待所、旅馆"),
-        QStringLiteral("办公楼、教学楼、工业企业生活间"),
-        QStringLiteral("公共食堂、影剧院、体育场、其它公共场所(按座位记)"),
-    };
+    static const QStringList classes = [] {
+        QStringList names;
+        for (std::string_view name : buildingClassNames)
+            names.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        return names;
+    }();
     return classes;
 }
 
@@ -50,15 +50,11 @@ const QString& formulaCaption() {
 }
 
 QString deriveActualUsers(const QString& buildingClass, const QString& totalPersonsText) {
-    const QStringList& classes = buildingClasses();
-    if (buildingClass == classes[0]) return totalPersonsText;
-    // Shares of all persons that use the fixtures; any unknown class counts as a public venue.
-    const double share = buildingClass == classes[1]   ? 0.7
-                         : buildingClass == classes[2] ? 0.4
-                                                       : 0.1;
-    if (totalPersonsText.isEmpty()) return QStringLiteral("0");
-    const double total = parseLeadingNumber(totalPersonsText.toStdString());
-    return QString::fromStdString(numberToText(multiply(total, share)));
+    const int index = static_cast<int>(buildingClasses().indexOf(buildingClass));
+    // The first class copies the text itself, so that no conversion can touch it.
+    if (index == 0) return totalPersonsText;
+    return QString::fromStdString(
+        tarnvik::deriveActualUsers(index, totalPersonsText.toStdString()));
 }
 
 QString windowTitleFor(int platformFamilyId) {
@@ -77,7 +73,7 @@ void MainForm::deriveActualUsers() {
 }
 
 void MainForm::buildingClassChosen() {
-    if (parseLeadingNumber(Text2->text().toStdString()) >= totalPersonsLimit) {
+    if (isTotalPersonsRefused(Text2->text().toStdString())) {
         showNotice(QString::fromUtf8(noticeText::totalPersonsUnreal));
         Text2->setText(QString());  // runs totalPersonsChanged, which derives Text3
         return;

@@ -12,9 +12,6 @@ const QStringList& buildingClasses();
 // The sizing formula and its legend, with the separators its caption has always held.
 const QString& formulaCaption();
 
-// A total of this many persons or more is refused when a building class is chosen.
-inline constexpr double totalPersonsLimit = 2000;
-
 // The persons who actually use the sanitary fixtures: the whole total for the first class (its text
 // copied unchanged), a share of it for the others.
 QString deriveActualUsers(const QString& buildingClass, const QString& totalPersonsText);

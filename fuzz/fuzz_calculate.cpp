@@ -1,6 +1,8 @@
 // The whole Calculate on arbitrary texts and choices: it ends in one of its three ways, and a
 // result always holds a well-formed report.
 #include "calculate.h"
+#include "calculation_sheet.h"
+#include "numeric_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t breaks = lineBreaks(result->report);
         require(breaks == 7 || breaks == 4);
         require(!result->report.ends_with("\r\n"));
+        // The sheet shows the two terms whose sum the window shows as V.
+        require(tarnvik::add(result->design.sewageTerm, result->design.sludgeTerm) ==
+                result->design.volume);
+        const auto sheet = tarnvik::buildCalculationSheet(inputs, "", *result, "");
+        require(sheet.result.size() == breaks + 1);
     } else if (std::holds_alternative<tarnvik::SilentStop>(outcome)) {
         require(inputs.totalPersonsText.empty());
     }

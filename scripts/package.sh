@@ -37,6 +37,8 @@ rm -f "$scratch.expected" "$scratch.files"
 # The program carries its own font.
 if dpkg-deb -f "$deb" Depends | grep -q fonts-; then echo "A font package among the dependencies"; exit 1; fi
 grep -q "License: OFL-1.1" packaging/copyright || { echo "The font's license is missing"; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n ||
+    { echo "Qt's translations are not among the dependencies"; exit 1; }
 
 lintian_output=$(lintian --allow-root "$deb" 2>&1 || true)
 echo "$lintian_output"

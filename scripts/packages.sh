@@ -2,11 +2,12 @@
 # Sourced by the other scripts.
 
 # fonts-noto-cjk, fonttools and brotli make the program's font subset and its WOFF2 form.
-build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-noto-cjk python3-fonttools
-    python3-brotli)
+build_packages=(cmake ninja-build g++ libfast-float-dev libfmt-dev qt6-base-dev libgl-dev fonts-noto-cjk
+    python3-fonttools python3-brotli qt6-translations-l10n)
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
-    dbus at-spi2-core python3-pyatspi)
+    dbus at-spi2-core python3-pyatspi poppler-utils)
 fuzz_packages=(clang libclang-rt-14-dev)
+web_packages=(emscripten nodejs)
 package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 
 # Runs a command as root: directly when root, else through sudo.

@@ -1,4 +1,5 @@
 #include "design_volume.h"
+#include "numeric_text.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,21 @@ TEST_P(ComputeDesignVolume, GivesTheVolumeItsCaptionAndItsWholeNumber) {
     EXPECT_EQ(*design->volume, c.volume);  // to the last bit: no constant may be folded
     EXPECT_EQ(volumeCaption(*design), c.caption);
     EXPECT_EQ(design->wholeVolume, c.wholeVolume);
+}
+
+// The sheet shows Vw and Vn: they must be the very reals whose sum the window shows as V.
+TEST_P(ComputeDesignVolume, TermsAddUpToTheVolume) {
+    const VolumeCase& c = GetParam();
+    const auto inputs = inputsFor(c.users, c.quota, c.combined, c.hours, c.days);
+    const auto stage = computeDesignVolume(inputs);
+    const auto* design = std::get_if<DesignVolume>(&stage);
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(add(design->sewageTerm, design->sludgeTerm), c.volume);
+    const auto terms = volumeTerms(inputs);
+    ASSERT_TRUE(terms.has_value());
+    EXPECT_EQ(terms->sewage, design->sewageTerm);
+    EXPECT_EQ(terms->sludge, design->sludgeTerm);
+    EXPECT_EQ(effectiveVolume(inputs), c.volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -101,6 +101,24 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{16.850400000000008, "16.8504"}, WriteCase{100, "100"},
                     WriteCase{1e14, "100000000000000"}, WriteCase{0.000123, "0.000123"}));
 
+// The exact binary value halfway between two 15-digit texts goes to the even one; reals on both
+// sides of 1E-13 and 1E+15, where the writing changes its way of working, round alike.
+INSTANTIATE_TEST_SUITE_P(ExactHalvesAndRangeEnds, NumberToText,
+                         testing::Values(WriteCase{1000000000000005, "1E+15"},
+                                         WriteCase{1000000000000015, "1.00000000000002E+15"},
+                                         WriteCase{123456789012345.5, "123456789012346"},
+                                         WriteCase{123456789012344.5, "123456789012344"},
+                                         WriteCase{12345678901234.25, "12345678901234.2"},
+                                         WriteCase{12345678901234.75, "12345678901234.8"},
+                                         WriteCase{-1234567890123.125, "-1234567890123.12"},
+                                         WriteCase{999999999999999.4, "999999999999999"},
+                                         WriteCase{1.00000000000001e15, "1.00000000000001E+15"},
+                                         WriteCase{1e-13, "1E-13"},
+                                         WriteCase{9.99999999999999e-14, "9.99999999999999E-14"},
+                                         WriteCase{9.999999999999995e-14, "1E-13"},
+                                         WriteCase{2.2250738585072014e-308,
+                                                   "2.2250738585072E-308"}));
+
 TEST(NumberToTextNoValue, IsEmpty) {
     EXPECT_EQ(numberToText(std::nullopt), "");
     EXPECT_EQ(numberToText(std::numeric_limits<double>::infinity()), "");

@@ -1,0 +1,237 @@
+#include "command_line.h"
+
+#include "application_identity.h"
+#include "batch.h"
+#include "building_class.h"
+#include "building_options.h"
+#include "calculation_sheet.h"
+#include "outcome_format.h"
+#include "sheet_output.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string_view>
+
+namespace tarnvik {
+namespace {
+
+enum ExitStatus { done = 0, failed = 1, usageError = 2 };
+
+void print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void printLine(std::FILE* stream, const QString& text) {
+    print(stream, text.toStdString());
+    print(stream, "\n");
+}
+
+int usage(const QString& message) {
+    printLine(stderr, message);
+    printLine(stderr, QStringLiteral("用法见 tarnvik --help"));
+    return usageError;
+}
+
+// The building options, each standing for a control of the window.
+struct BuildingOption {
+    const char* name;
+    const char* valueName;  // nullptr: a switch
+    const char* description;
+    std::string_view option;  // the option it sets
+    std::string_view value;   // what a switch sets it to
+};
+
+const BuildingOption buildingOptions[] = {
+    {"class",
+     "1..4",
+     "建筑类型：1 医院、疗养院、幼儿园，2 住宅、集体宿舍、招待所、旅馆（默认），3 "
+     "办公楼、教学楼、工业企业生活间，4 公共食堂、影剧院、体育场、其它公共场所",
+     optionName::buildingClass,
+     {}},
+    {"total", "N", "设计总人数（默认 150；2000 及以上不予计算）", optionName::total, {}},
+    {"quota", "L/d", "污水定额（默认 200）", optionName::quota, {}},
+    {"users", "N", "实际使用人数（默认由建筑类型和设计总人数导出）", optionName::users, {}},
+    {"hours", "12|24|36", "水力停留时间，小时（默认 12）", optionName::hours, {}},
+    {"days", "90|180|360", "清掏周期，天（默认 180）", optionName::days, {}},
+    {"toilet-only", nullptr, "粪便单排（默认污废合流）", optionName::discharge, "toilet-only"},
+    {"structure",
+     "brick|concrete-high|concrete-low",
+     "结构：砖砌、混凝土高孔位、混凝土低孔位（默认砖砌）",
+     optionName::structure,
+     {}},
+    {"no-cover", nullptr, "无覆土", optionName::cover, "no"},
+    {"no-vehicle", nullptr, "不过汽车", optionName::vehicle, "no"},
+    {"no-groundwater", nullptr, "无地下水", optionName::groundwater, "no"},
+};
+
+QCommandLineOption valueOption(const char* name, const char* valueName, const char* description) {
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(description),
+                              QString::fromUtf8(valueName));
+}
+
+int runSheet(const QCommandLineParser& parser, bool json) {
+    BuildingOptions options;
+    for (const BuildingOption& option : buildingOptions) {
+        const QString name = QString::fromLatin1(option.name);
+        if (!parser.isSet(name)) continue;
+        const std::string value =
+            option.valueName ? parser.value(name).toStdString() : std::string(option.value);
+        if (const auto error = setBuildingOption(options, option.option, value))
+            return usage(QString::fromStdString(*error));
+    }
+    const BuildingOutcome outcome = evaluateBuilding(options);
+    if (json) print(stdout, outcomeJson(outcome, std::nullopt) + "\n");
+    if (const auto* notice = std::get_if<BuildingNotice>(&outcome.outcome)) {
+        print(stderr, std::string(notice->message) + "\n");
+        return failed;
+    }
+    const auto& result = std::get<CalculationResult>(outcome.outcome);
+    const CalculationSheet sheet = buildCalculationSheet(
+        outcome.inputs, buildingClassNames[static_cast<std::size_t>(options.buildingClassIndex)],
+        result, todayText());
+    if (!json) print(stdout, renderSheetText(sheet));
+    if (parser.isSet(QStringLiteral("pdf"))) {
+        const QString error = writeSheetPdf(sheet, parser.value(QStringLiteral("pdf")));
+        if (!error.isEmpty()) {
+            printLine(stderr, error);
+            return failed;
+        }
+    }
+    return done;
+}
+
+int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
+    const QString inputPath = parser.value(QStringLiteral("batch"));
+    std::ifstream input(QFile::encodeName(inputPath).toStdString(), std::ios::binary);
+    if (!input) {
+        printLine(stderr, QStringLiteral("无法读取文件“%1”").arg(inputPath));
+        return failed;
+    }
+    const bool toFile = parser.isSet(QStringLiteral("output"));
+    const QString outputPath = parser.value(QStringLiteral("output"));
+    QSaveFile output(outputPath);
+    if (toFile && !output.open(QIODevice::WriteOnly)) {
+        printLine(stderr,
+                  QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
+        return failed;
+    }
+    const std::function<void(std::string_view)> write = [&](std::string_view piece) {
+        if (toFile)
+            output.write(piece.data(), static_cast<qint64>(piece.size()));
+        else
+            print(stdout, piece);
+    };
+    const std::function<void(std::string_view)> report = [](std::string_view line) {
+        print(stderr, std::string(line) + "\n");
+    };
+    const BatchCounts counts = runBatch(input, format, write, report);
+    if (input.bad()) {
+        printLine(stderr, QStringLiteral("读取文件“%1”时出错").arg(inputPath));
+        return failed;  // the output file, unfinished, is discarded with `output`
+    }
+    if (counts.headerRefused) return failed;
+    if (toFile && !output.commit()) {
+        printLine(stderr,
+                  QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
+        return failed;
+    }
+    return counts.badRows > 0 || counts.notices > 0 ? failed : done;
+}
+
+int parseAndRun(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("建筑化粪池有效容积计算及标准池选型。不带选项时打开窗口；"
+                       "--sheet 计算一栋建筑并输出计算书，--batch 逐行计算 CSV 文件中的建筑。"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("sheet"), QStringLiteral("计算一栋建筑，输出计算书")});
+    parser.addOption(
+        valueOption("format", "text|json|csv",
+                    "输出格式：--sheet 为 text（默认）或 json，--batch 为 csv（默认）或 json"));
+    parser.addOption(valueOption("pdf", "FILE", "同时把计算书写成 PDF 文件（仅用于 --sheet）"));
+    parser.addOption(valueOption("batch", "FILE", "逐行计算 CSV 文件（UTF-8 或 GB18030）中的建筑"));
+    parser.addOption(valueOption("output", "FILE", "把 --batch 的结果写入文件（默认标准输出）"));
+    for (const BuildingOption& option : buildingOptions) {
+        if (option.valueName)
+            parser.addOption(valueOption(option.name, option.valueName, option.description));
+        else
+            parser.addOption(
+                {QString::fromLatin1(option.name), QString::fromUtf8(option.description)});
+    }
+
+    if (!parser.parse(arguments)) return usage(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        print(stdout, parser.helpText().toStdString());
+        return done;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
+                              QCoreApplication::applicationVersion());
+        return done;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usage(QStringLiteral("多余的参数：%1")
+                         .arg(parser.positionalArguments().join(QLatin1Char(' '))));
+
+    const bool sheet = parser.isSet(QStringLiteral("sheet"));
+    const bool batch = parser.isSet(QStringLiteral("batch"));
+    if (sheet == batch) return usage(QStringLiteral("请给出 --sheet 或 --batch 之一"));
+    const QString format = parser.value(QStringLiteral("format"));
+    if (sheet) {
+        if (parser.isSet(QStringLiteral("output")))
+            return usage(QStringLiteral("--output 仅用于 --batch"));
+        if (!format.isEmpty() && format != QLatin1String("text") && format != QLatin1String("json"))
+            return usage(QStringLiteral("--sheet 的 --format 只能是 text 或 json：%1").arg(format));
+        return runSheet(parser, format == QLatin1String("json"));
+    }
+    if (parser.isSet(QStringLiteral("pdf"))) return usage(QStringLiteral("--pdf 仅用于 --sheet"));
+    for (const BuildingOption& option : buildingOptions)
+        if (parser.isSet(QString::fromLatin1(option.name)))
+            return usage(QStringLiteral("--%1 不能与 --batch 同用：请写在 CSV 文件的列中")
+                             .arg(QString::fromLatin1(option.name)));
+    if (!format.isEmpty() && format != QLatin1String("csv") && format != QLatin1String("json"))
+        return usage(QStringLiteral("--batch 的 --format 只能是 csv 或 json：%1").arg(format));
+    return runBatchFile(parser,
+                        format == QLatin1String("json") ? BatchFormat::json : BatchFormat::csv);
+}
+
+bool asksForPdf(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("--pdf")) return true;
+    return false;
+}
+
+}  // namespace
+
+bool wantsCommandLine(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.starts_with("--") || argument == "-h" || argument == "-v" || argument == "-?")
+            return true;
+    }
+    return false;
+}
+
+int runCommandLine(int argc, char* argv[]) {
+    // A PDF needs fonts, hence a GUI application; without a display it runs off screen.
+    const bool pdf = asksForPdf(argc, argv);
+    if (pdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        pdf ? std::make_unique<QGuiApplication>(argc, argv)
+            : std::make_unique<QCoreApplication>(argc, argv);
+    setApplicationIdentity();
+    installChineseQtTranslations(*application);
+    return parseAndRun(QCoreApplication::arguments());
+}
+
+}  // namespace tarnvik

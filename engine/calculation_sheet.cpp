@@ -1,0 +1,182 @@
+#include "calculation_sheet.h"
+
+#include "numeric_text.h"
+#include "report.h"
+
+#include <initializer_list>
+
+namespace tarnvik {
+namespace {
+
+std::string concat(std::initializer_list<std::string_view> pieces) {
+    std::string joined;
+    for (std::string_view piece : pieces) joined.append(piece);
+    return joined;
+}
+
+// A number of the inputs as the calculation read it.
+std::string strictText(std::string_view text) { return numberToText(parseStrictNumber(text)); }
+
+std::string cubicMetres(std::string_view number) {
+    return concat({number, sheetText::cubicMetres});
+}
+
+std::string_view structureText(const DesignInputs& inputs) {
+    if (inputs.brickStructure) return sheetText::brick;
+    return inputs.highInlet ? sheetText::concreteHighInlet : sheetText::concreteLowInlet;
+}
+
+std::string presence(std::string_view caption, bool present) {
+    return concat({present ? sheetText::yes : sheetText::no, caption});
+}
+
+void escapeHtml(std::string& html, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            case '"':
+                html += "&quot;";
+                break;
+            default:
+                html += c;
+        }
+    }
+}
+
+}  // namespace
+
+CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_view buildingClass,
+                                       const CalculationResult& result, std::string_view date) {
+    using namespace formulaParameter;
+    namespace t = sheetText;
+    const std::string users = strictText(inputs.actualUsersText);
+    const std::string quota = inputs.combinedDischarge ? strictText(inputs.sewageQuotaText)
+                                                       : strictText(toiletWasteQuota);
+    const std::string sludge =
+        strictText(inputs.combinedDischarge ? combinedSludgePerPerson : toiletSludgePerPerson);
+    const std::string hours = numberToText(inputs.retentionHours);
+    const std::string days = numberToText(inputs.cleaningDays);
+    const std::string sewageTerm = numberToText(result.design.sewageTerm);
+    const std::string sludgeTerm = numberToText(result.design.sludgeTerm);
+
+    CalculationSheet sheet;
+    sheet.title = t::title;
+    sheet.date = date;
+    const std::string quotaValue = concat({quota, t::quotaUnit});
+    sheet.inputs = {
+        {std::string(t::buildingClass), std::string(buildingClass)},
+        {std::string(t::totalPersons),
+         concat({numberToText(parseLeadingNumber(inputs.totalPersonsText)), t::persons})},
+        {std::string(t::actualUsers), concat({users, t::persons})},
+        {std::string(t::sewageQuota), inputs.combinedDischarge
+                                          ? quotaValue
+                                          : concat({t::toiletOnly, t::termSeparator, quotaValue})},
+        {std::string(t::sludgePerPerson), concat({sludge, t::quotaUnit})},
+        {std::string(t::retentionTime), concat({hours, t::hours})},
+        {std::string(t::cleaningCycle), concat({days, t::days})},
+        {std::string(t::discharge),
+         std::string(inputs.combinedDischarge ? t::combinedDischarge : t::toiletOnly)},
+        {std::string(t::structure), std::string(structureText(inputs))},
+        {std::string(t::soilCover), presence(t::soilCover, inputs.soilCover)},
+        {std::string(t::vehicleLoad),
+         std::string(inputs.vehicleLoad ? t::vehiclesPass : t::noVehicles)},
+        {std::string(t::groundwater), presence(t::groundwater, inputs.groundwater)},
+    };
+    sheet.formula = {
+        std::string(t::sumFormula),
+        std::string(t::sewageFormula),
+        std::string(t::sludgeFormula),
+        concat({"Vw = ", users, "×", quota, "×", hours, "/24/1000 = ", cubicMetres(sewageTerm)}),
+        concat({"Vn = ", users, "×", sludge, "×", days, "×(1-", freshSludgeWater, ")×",
+                digestionReduction, "×", ripeSludgeLeft, "/(1-", thickenedSludgeWater,
+                ")/1000 = ", cubicMetres(sludgeTerm)}),
+        concat({"V = ", sewageTerm, " + ", sludgeTerm, " = ",
+                cubicMetres(numberToText(result.design.volume))}),
+    };
+    sheet.volumes = {
+        {std::string(t::sewageTerm), cubicMetres(sewageTerm)},
+        {std::string(t::sludgeTerm), cubicMetres(sludgeTerm)},
+        {std::string(t::volume), cubicMetres(result.volumeCaption)},
+        {std::string(t::wholeVolume), cubicMetres(numberToText(result.design.wholeVolume))},
+    };
+    for (std::string_view line : reportLines(result.report)) sheet.result.emplace_back(line);
+    return sheet;
+}
+
+std::string volumeTermsText(const CalculationResult& result) {
+    return concat({sheetText::sewageTerm, " = ",
+                   cubicMetres(numberToText(result.design.sewageTerm)), sheetText::termSeparator,
+                   sheetText::sludgeTerm, " = ",
+                   cubicMetres(numberToText(result.design.sludgeTerm))});
+}
+
+std::string renderSheetText(const CalculationSheet& sheet) {
+    std::string text;
+    const auto line = [&text](std::initializer_list<std::string_view> pieces) {
+        for (std::string_view piece : pieces) text.append(piece);
+        text += '\n';
+    };
+    const auto entries = [&line](const std::vector<SheetEntry>& list) {
+        for (const SheetEntry& entry : list)
+            line({entry.caption, sheetText::fieldSeparator, entry.value});
+    };
+    line({sheet.title});
+    line({sheetText::date, sheetText::fieldSeparator, sheet.date});
+    line({});
+    line({sheetText::inputsHeading});
+    entries(sheet.inputs);
+    line({});
+    line({sheetText::formulaHeading});
+    for (const std::string& formula : sheet.formula) line({formula});
+    line({});
+    line({sheetText::volumesHeading});
+    entries(sheet.volumes);
+    line({});
+    line({sheetText::resultHeading});
+    for (const std::string& result : sheet.result) line({result});
+    return text;
+}
+
+std::string renderSheetHtml(const CalculationSheet& sheet) {
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
+    escapeHtml(html, sheet.title);
+    html += "</title></head><body>";
+    const auto element = [&html](std::string_view tag, std::string_view text) {
+        html.append("<").append(tag).append(">");
+        escapeHtml(html, text);
+        html.append("</").append(tag.substr(0, tag.find(' '))).append(">");
+    };
+    const auto table = [&html](const std::vector<SheetEntry>& list) {
+        html += "<table cellpadding=\"1\">";
+        for (const SheetEntry& entry : list) {
+            html += "<tr><td>";
+            escapeHtml(html, entry.caption);
+            html += "</td><td>";
+            escapeHtml(html, entry.value);
+            html += "</td></tr>";
+        }
+        html += "</table>";
+    };
+    element("h1 align=\"center\"", sheet.title);
+    element("p align=\"right\"", concat({sheetText::date, sheetText::fieldSeparator, sheet.date}));
+    element("h2", sheetText::inputsHeading);
+    table(sheet.inputs);
+    element("h2", sheetText::formulaHeading);
+    for (const std::string& formula : sheet.formula) element("div", formula);
+    element("h2", sheetText::volumesHeading);
+    table(sheet.volumes);
+    element("h2", sheetText::resultHeading);
+    for (const std::string& result : sheet.result) element("div", result);
+    html += "</body></html>";
+    return html;
+}
+
+}  // namespace tarnvik

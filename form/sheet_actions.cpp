@@ -1,0 +1,133 @@
+#include "sheet_actions.h"
+
+#include "sheet_output.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace tarnvik {
+namespace {
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, QLabel* volumeLabel)
+    : QObject(window), window_(window), report_(report), volumeLabel_(volumeLabel) {
+    const auto makeAction = [this](const char* name, const QString& text, QKeySequence keys,
+                                   void (SheetActions::*run)()) {
+        auto* action = new QAction(text, window_);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        window_->addAction(action);
+        return action;
+    };
+    copyAction_ =
+        makeAction("copySheet", QStringLiteral("复制计算书"), {}, &SheetActions::copySheet);
+    pdfAction_ =
+        makeAction("exportPdf", QStringLiteral("导出PDF…"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &SheetActions::exportPdf);
+    printAction_ = makeAction("printSheet", QStringLiteral("打印…"),
+                              QKeySequence(Qt::CTRL | Qt::Key_P), &SheetActions::printSheet);
+    report_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(report_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QMenu* menu = buildContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(report_->viewport()->mapToGlobal(position));
+    });
+    report_->installEventFilter(this);
+    updateEnabled();
+}
+
+void SheetActions::calculated(const DesignInputs& inputs, const QString& buildingClass,
+                              const CalculationResult& result) {
+    sheet_ = buildCalculationSheet(inputs, buildingClass.toStdString(), result, todayText());
+    volumeLabel_->setToolTip(fromUtf8(volumeTermsText(result)));
+    updateEnabled();
+}
+
+QMenu* SheetActions::buildContextMenu() {
+    QMenu* menu = report_->createStandardContextMenu();
+    if (report_->isVisible() && sheet_) {
+        menu->addSeparator();
+        menu->addActions({copyAction_, pdfAction_, printAction_});
+    }
+    return menu;
+}
+
+bool SheetActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == report_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateEnabled();
+    return QObject::eventFilter(watched, event);
+}
+
+void SheetActions::updateEnabled() {
+    // Only while the report shows: the formula has no sheet.
+    const bool reportShown = sheet_.has_value() && report_->isVisible();
+    for (QAction* action : {copyAction_, pdfAction_, printAction_}) action->setEnabled(reportShown);
+}
+
+void SheetActions::copySheet() {
+    if (!sheet_) return;
+    auto* data = new QMimeData;
+    data->setText(fromUtf8(renderSheetText(*sheet_)));
+    data->setHtml(fromUtf8(renderSheetHtml(*sheet_)));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString SheetActions::defaultPdfName(const QString& date) {
+    return QStringLiteral("化粪池计算书-%1.pdf").arg(date);
+}
+
+void SheetActions::exportPdf() {
+    if (!sheet_) return;
+    QFileDialog dialog(window_, QStringLiteral("导出PDF"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(defaultPdfName(fromUtf8(sheet_->date)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    exportPdfTo(dialog.selectedFiles().constFirst());
+}
+
+bool SheetActions::exportPdfTo(const QString& path) {
+    if (!sheet_) return false;
+    const QString error = writeSheetPdf(*sheet_, path);
+    if (error.isEmpty()) return true;
+    QMessageBox notice(QMessageBox::Warning, fromUtf8(noticeText::title), error, QMessageBox::Ok,
+                       window_);
+    notice.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    notice.exec();
+    return false;
+}
+
+void SheetActions::printSheet() {
+    if (!sheet_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(fromUtf8(sheet_->title));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog dialog(&printer, window_);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { paintSheet(*sheet_, *target); });
+    dialog.exec();
+}
+
+}  // namespace tarnvik

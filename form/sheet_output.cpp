@@ -1,0 +1,67 @@
+#include "sheet_output.h"
+
+#include "window_font.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QLibraryInfo>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QTranslator>
+
+namespace tarnvik {
+namespace {
+
+// Qt writes a PDF's text map from the font's own character map, taking the lowest character of each
+// glyph. The full Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common ideographs (a
+// copied "日" would read U+2F47); the program's own font maps each of its glyphs once.
+constexpr int sheetPointSize = 10;
+constexpr int pdfResolution = 300;
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
+    QTextDocument document;
+    QFont font;
+    font.setFamily(windowFontFamily());
+    font.setPointSize(sheetPointSize);
+    document.setDefaultFont(font);
+    document.setHtml(fromUtf8(renderSheetHtml(sheet)));
+    document.print(&device);
+}
+
+QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    {
+        QPdfWriter writer(&file);
+        // The document lays out its own margins of 2 cm within the page.
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(), QPageLayout::Millimeter));
+        writer.setResolution(pdfResolution);
+        writer.setTitle(fromUtf8(sheet.title));
+        writer.setCreator(QCoreApplication::applicationName() + QLatin1Char(' ') +
+                          QCoreApplication::applicationVersion());
+        paintSheet(sheet, writer);
+    }
+    if (!file.commit()) return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    return {};
+}
+
+void installChineseQtTranslations(QCoreApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+std::string todayText() { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
+
+}  // namespace tarnvik

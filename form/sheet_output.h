@@ -1,0 +1,25 @@
+#pragma once
+
+#include "calculation_sheet.h"
+
+#include <QString>
+
+class QCoreApplication;
+class QPagedPaintDevice;
+
+namespace tarnvik {
+
+// Lays the sheet out on the pages of a printer or a PDF writer.
+void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device);
+
+// Writes the sheet as an A4 PDF, whole or not at all. Gives the reason of a failure, in the user's
+// language, or an empty text.
+QString writeSheetPdf(const CalculationSheet& sheet, const QString& path);
+
+// Qt's own dialogs, menus and messages speak Chinese whatever the system's locale.
+void installChineseQtTranslations(QCoreApplication& application);
+
+// The day of a calculation as the sheet prints it: YYYY-MM-DD.
+std::string todayText();
+
+}  // namespace tarnvik

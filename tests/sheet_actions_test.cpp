@@ -1,0 +1,149 @@
+#include "sheet_actions.h"
+#include "form_fixture.h"
+#include "sheet_output.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+
+#include <optional>
+
+class SheetActionsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<FormDriver> ui;
+    NoticeWatchdog watchdog;
+
+    tarnvik::SheetActions* sheet() { return ui->form().findChild<tarnvik::SheetActions*>(); }
+    QAction* action(const char* name) {
+        return ui->form().findChild<QAction*>(QLatin1String(name));
+    }
+    QStringList menuEntries() {
+        std::unique_ptr<QMenu> menu(sheet()->buildContextMenu());
+        QStringList entries;
+        for (QAction* entry : menu->actions())
+            if (!entry->isSeparator())
+                entries << entry->text() + (entry->shortcut().isEmpty()
+                                                ? QString()
+                                                : QLatin1Char('\t') + entry->shortcut().toString());
+        return entries;
+    }
+
+private slots:
+    void init() {
+        ui.emplace();
+        watchdog.take();
+    }
+
+    void cleanup() {
+        ui.reset();
+        QVERIFY2(watchdog.take().isEmpty(), "a notice appeared that the test did not expect");
+    }
+
+    void volumeTooltipNamesBothTerms() {
+        ui->click("Command1");
+        QCOMPARE(ui->get<QLabel>("Label7")->toolTip(),
+                 QString("污水部分 Vw = 10.5m3，污泥部分 Vn = 6.35040000000001m3"));
+    }
+
+    // Qt's own entries speak Chinese whatever the locale; the sheet's follow, only with a report.
+    void contextMenuOffersTheSheetOnlyWithTheReport() {
+        ui->click("Command1");
+        const QStringList entries = menuEntries();
+        QVERIFY2(entries.size() > 3, qPrintable(entries.join(" | ")));
+        QVERIFY2(entries.filter("复制").size() >= 2, qPrintable(entries.join(" | ")));
+        QVERIFY2(!entries.filter("全选").isEmpty(), qPrintable(entries.join(" | ")));
+        QVERIFY2(entries.filter(QRegularExpression("^[A-Za-z&]+")).isEmpty(),
+                 qPrintable(entries.join(" | ")));
+        QCOMPARE(entries.mid(entries.size() - 3),
+                 (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P"}));
+        for (const char* name : {"copySheet", "exportPdf", "printSheet"})
+            QVERIFY(action(name)->isEnabled());
+
+        ui->click("Command2");
+        for (const char* name : {"copySheet", "exportPdf", "printSheet"})
+            QVERIFY(!action(name)->isEnabled());
+    }
+
+    void noSheetBeforeAnyResult() {
+        for (const char* name : {"copySheet", "exportPdf", "printSheet"})
+            QVERIFY(!action(name)->isEnabled());
+        ui->type("Text1", "");
+        ui->click("Command1");
+        QCOMPARE(watchdog.take().size(), 1);  // the quota notice: still no sheet
+        QVERIFY(!action("printSheet")->isEnabled());
+    }
+
+    void copyPutsTheSheetOnTheClipboard() {
+        ui->click("Command1");
+        action("copySheet")->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.startsWith("化粪池有效容积计算书\n计算日期：" +
+                                  QDate::currentDate().toString(Qt::ISODate)));
+        QVERIFY(copied.contains("建筑类型：住宅、集体宿舍、招待所、旅馆\n"));
+        QVERIFY(copied.contains("化粪池的型号为:Z7-20SQF\n"));
+    }
+
+    void shortcutOpensTheSaveDialogWithADatedName() {
+        ui->click("Command1");
+        QString offered;
+        QTimer::singleShot(100, [&offered] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                dialog->reject();
+            }
+        });
+        QTest::keyClick(&ui->form(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(offered, "化粪池计算书-" + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
+    }
+
+    void printShortcutOpensThePreview() {
+        ui->click("Command1");
+        bool previewed = false;
+        QTimer::singleShot(100, [&previewed] {
+            if (auto* dialog =
+                    qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+                previewed = true;
+                dialog->reject();
+            }
+        });
+        QTest::keyClick(&ui->form(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(previewed);
+    }
+
+    void failedExportLeavesNothingAndSaysWhy() {
+        ui->click("Command1");
+        QTemporaryDir folder;
+        const QString good = folder.filePath("sheet.pdf");
+        QVERIFY(sheet()->exportPdfTo(good));
+        QFile written(good);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.read(5) == "%PDF-");
+
+        // A path under a regular file cannot be written, even by root.
+        const QString bad = good + "/sheet.pdf";
+        QVERIFY(!sheet()->exportPdfTo(bad));
+        const auto seen = watchdog.take();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].message.startsWith("无法写入文件“" + bad + "”"),
+                 qPrintable(seen[0].message));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"sheet.pdf"});
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    tarnvik::installChineseQtTranslations(app);
+    SheetActionsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "sheet_actions_test.moc"
