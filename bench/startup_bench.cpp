@@ -107,6 +107,8 @@ int main(int argc, char* argv[]) {
     std::printf("for reference, one Chinese caption: %.1f ms (%.3f), %.1f MB (%.3f)\n",
                 median(labelTimes), median(labelTimes) / emptyTime, median(labelMemory),
                 median(labelMemory) / emptyPeak);
+    std::printf("window / one Chinese caption: start-up %.3f, peak memory %.3f\n",
+                formTime / median(labelTimes), formPeak / median(labelMemory));
     std::printf("Calculate click to report repainted: %.2f ms\n", median(clicks));
     if (ownRuntimeDirectory) std::filesystem::remove_all(runtimeDirectory);
     return 0;

@@ -1,7 +1,6 @@
 #include "window_font.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QFontDatabase>
 #include <QResource>
 #include <QStringList>
@@ -10,10 +9,9 @@ namespace tarnvik {
 
 const QString& windowFontFamily() {
     static const QString family = [] {
-        // Stored uncompressed, so the font database reads it in place.
+        // Stored uncompressed, so the font database reads it in place, with no copy.
         const QResource font(QStringLiteral(":/fonts/tarnvik-subset.otf"));
-        const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-            reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
+        const int id = QFontDatabase::addApplicationFontFromData(font.uncompressedData());
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QString() : families.front();
     }();

@@ -1,9 +1,11 @@
 #include "window_font.h"
 #include "calculate.h"
+#include "calculation_sheet.h"
 #include "design_volume.h"
 #include "form_fixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,11 +48,13 @@ private:
         return QRawFont(file.readAll(), 12);
     }
 
-    // Every text the window shows of its own: captions, entries, title, notices, reports.
+    // Every text the window shows of its own: captions, entries, menu actions, title, notices,
+    // reports and calculation sheets.
     QStringList fixedTexts() {
         FormDriver ui;
         QWidget& form = ui.form();
         QStringList texts{form.windowTitle()};
+        for (QAction* action : form.findChildren<QAction*>()) texts << action->text();
         for (QWidget* control : form.findChildren<QWidget*>()) {
             texts << control->accessibleName() << control->accessibleDescription();
             if (auto* button = qobject_cast<QAbstractButton*>(control)) texts << button->text();
@@ -71,8 +75,12 @@ private:
             texts << QString::fromUtf8(notice.data(), qsizetype(notice.size()));
         for (const tarnvik::DesignInputs& inputs : reportCases()) {
             const auto result = std::get<tarnvik::CalculationResult>(tarnvik::calculate(inputs));
+            const tarnvik::CalculationSheet sheet = tarnvik::buildCalculationSheet(
+                inputs, "住宅、集体宿舍、招待所、旅馆", result, "2026-12-12");
             texts << QString::fromStdString(result.report)
-                  << QString::fromStdString(result.volumeCaption);
+                  << QString::fromStdString(result.volumeCaption)
+                  << QString::fromStdString(tarnvik::volumeTermsText(result))
+                  << QString::fromStdString(tarnvik::renderSheetText(sheet));
         }
         return texts;
     }
