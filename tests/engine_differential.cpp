@@ -9,7 +9,9 @@
 // Every case draws its values from its own generator, seeded by its section and number, so that a
 // block can be printed alone. Every value is drawn in a statement of its own: the order in which a
 // compiler evaluates a call's arguments is not fixed.
+#include "building_class.h"
 #include "calculate.h"
+#include "calculation_sheet.h"
 #include "numeric_text.h"
 
 #include <array>
@@ -356,9 +358,15 @@ std::string calculationCase(std::uint64_t number) {
     inputs.vehicleLoad = (options & 16) != 0;
     inputs.groundwater = (options & 32) != 0;
 
+    const std::uint64_t buildingClass = random.below(tarnvik::buildingClassNames.size());
+    const std::string_view className =
+        tarnvik::buildingClassNames[static_cast<std::size_t>(buildingClass)];
+
     Line line;
     line << inputs.totalPersonsText << inputs.sewageQuotaText << inputs.actualUsersText
-         << static_cast<std::int32_t>(number % (3 * 3 * 64));
+         << static_cast<std::int32_t>(number % (3 * 3 * 64))
+         << tarnvik::deriveActualUsers(static_cast<int>(buildingClass), inputs.totalPersonsText)
+         << (tarnvik::isTotalPersonsRefused(inputs.totalPersonsText) ? "refused" : "taken");
     const auto outcome = tarnvik::calculate(inputs);
     if (std::holds_alternative<tarnvik::SilentStop>(outcome)) {
         line << "silent";
@@ -366,7 +374,10 @@ std::string calculationCase(std::uint64_t number) {
         line << "notice" << notice->message << static_cast<std::int32_t>(notice->focus);
     } else {
         const auto& result = std::get<tarnvik::CalculationResult>(outcome);
-        line << "result" << result.volumeCaption << result.shownNominal << result.report;
+        line << "result" << result.volumeCaption << result.shownNominal << result.report
+             << tarnvik::volumeTermsText(result)
+             << tarnvik::renderSheetText(
+                    tarnvik::buildCalculationSheet(inputs, className, result, "2026-12-12"));
     }
     return line.text();
 }

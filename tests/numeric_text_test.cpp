@@ -34,6 +34,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"0.0001e+312", 1e308}, ReadCase{"1E-400", 0},
                     ReadCase{"4.9e-324", 4.9e-324}, ReadCase{"１２", 0}));
 
+// Around the edges of reading by one exact operation: a significand up to 2^53 and a power of ten
+// up to 10^22; beyond them the general reader takes over, with the same correctly rounded result.
+INSTANTIATE_TEST_SUITE_P(ExactReadingEdges, ParseLeadingNumber,
+                         testing::Values(ReadCase{"9007199254740992", 9007199254740992.0},
+                                         ReadCase{"9007199254740993", 9007199254740992.0},
+                                         ReadCase{"9007199254740995", 9007199254740996.0},
+                                         ReadCase{"1e22", 1e22}, ReadCase{"1e23", 1e23},
+                                         ReadCase{"1.5e-22", 1.5e-22}, ReadCase{"1e-23", 1e-23},
+                                         ReadCase{"1234567890123456789", 1234567890123456789.0},
+                                         ReadCase{"12345678901234567891", 12345678901234567891.0},
+                                         ReadCase{"0.000000000000000000000000123", 1.23e-25},
+                                         ReadCase{"00000000000000000000000000001.5", 1.5},
+                                         ReadCase{"12345678.87654321", 12345678.87654321},
+                                         ReadCase{"1 2345678 9", 123456789},
+                                         ReadCase{"-0.0", -0.0}));
+
 TEST(ParseLeadingNumberBadInput, HugeTextsGiveAClearResult) {
     EXPECT_EQ(parseLeadingNumber(std::string(10'000, '9')), largest);
     EXPECT_EQ(parseLeadingNumber("0." + std::string(10'000, '0') + "1"), 0.0);
