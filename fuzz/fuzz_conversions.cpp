@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -29,6 +30,16 @@ void checkWritingReadsBack(double real) {
     require(tarnvik::parseLeadingNumber(text) == *strict);
 }
 
+// The C library, in the C locale, writes the exact binary value correctly rounded. Any two texts of
+// at most 15 significant digits read as two different reals, so equal reals mean equal digits.
+void checkWritingAgainstCLibrary(double real) {
+    if (!std::isfinite(real)) return;
+    char library[40];
+    std::snprintf(library, sizeof library, "%.14e", real);
+    require(std::strtod(tarnvik::numberToText(real).c_str(), nullptr) ==
+            std::strtod(library, nullptr));
+}
+
 void checkRoundToWhole(double real) {
     const auto whole = tarnvik::roundToWhole(real);
     const bool inRange = real >= -2147483648.5 && real < 2147483647.5;
@@ -46,12 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto strict = tarnvik::parseStrictNumber(text); strict && !hasBlankInside(text))
         require(lenient == *strict);
     checkWritingReadsBack(lenient);
+    checkWritingAgainstCLibrary(lenient);
     checkRoundToWhole(lenient);
 
     if (size >= sizeof(double)) {
         double real = 0;
         std::memcpy(&real, data, sizeof real);
         checkWritingReadsBack(real);
+        checkWritingAgainstCLibrary(real);
         checkRoundToWhole(real);
         const double rounded = tarnvik::roundDecimals(real, 3);
         require(std::isfinite(real) == std::isfinite(rounded) || std::isnan(real));
