@@ -197,7 +197,7 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()
     move(screen.center() - rect().center());
 }
 
-QWidget* MainForm::makeControl(const ControlSpec& control, QWidget* container) {
+QWidget* MainForm::makeControl(const Control& control, QWidget* container) {
     const QString caption = fromUtf8(control.caption);
     switch (control.kind) {
         case ControlKind::frame: {
@@ -261,7 +261,7 @@ void MainForm::buildControls() {
     icon.setAutoDetectImageFormat(false);
     setWindowIcon(QPixmap::fromImage(icon.read()));
 
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         QWidget* container =
             control.container.empty() ? this : controls_.value(fromUtf8(control.container));
         QWidget* widget = makeControl(control, container);
@@ -272,7 +272,7 @@ void MainForm::buildControls() {
         if (!control.visible) widget->hide();
         controls_.insert(widget->objectName(), widget);
     }
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         QWidget* widget = controls_.value(fromUtf8(control.name));
         if (!control.labelledBy.empty()) {
             auto* label = qobject_cast<QLabel*>(controls_.value(fromUtf8(control.labelledBy)));
@@ -303,7 +303,7 @@ void MainForm::buildControls() {
     Text4->setFont(Label8->font());  // each line of the catalogue report fits its width
 
     QWidget* previous = nullptr;
-    for (const ControlSpec* control : documentOrder()) {
+    for (const Control* control : documentOrder()) {
         if (!takesFocus(control->kind)) continue;
         QWidget* widget = controls_.value(fromUtf8(control->name));
         if (previous) setTabOrder(previous, widget);
@@ -327,7 +327,7 @@ void MainForm::keepOneTabStopPerGroup() {
 void MainForm::connectReactions() {
     connect(Combo1, &QComboBox::activated, this, &MainForm::buildingClassChosen);
     Text2->installEventFilter(this);
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         const std::string name(control.name);
         QWidget* widget = controls_.value(fromUtf8(control.name));
         // Code that writes a control from outside the view reaches the model as the user does.
@@ -399,7 +399,7 @@ void MainForm::react(const Reaction& reaction) {
 void MainForm::showState() {
     const QScopedValueRollback showing(showingState_, true);
     setWindowTitle(QString::fromStdString(model_.title()));
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         const ControlState& state = model_.state(control.name);
         QWidget* widget = controls_.value(fromUtf8(control.name));
         const QString text = QString::fromStdString(state.text);
@@ -424,20 +424,20 @@ void MainForm::showState() {
     Text2->setToolTip(QString::fromStdString(model_.totalPersonsTooltip()));
     // A button that hides hands the focus, now or when Qt gives it next (its arrow keys do so after
     // the choice's reaction), to the button chosen in its group; so the proxies come first.
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         if (control.kind != ControlKind::optionButton) continue;
         QWidget* option = controls_.value(fromUtf8(control.name));
         if (option->isHidden() == !model_.state(control.name).visible) continue;  // no change
         QWidget* successor = nullptr;
         if (!model_.state(control.name).visible)
-            for (const ControlSpec& other : controls())
+            for (const Control& other : controls())
                 if (other.kind == ControlKind::optionButton &&
                     other.container == control.container && model_.state(other.name).visible &&
                     model_.state(other.name).checked)
                     successor = controls_.value(fromUtf8(other.name));
         option->setFocusProxy(successor);
     }
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         QWidget* widget = controls_.value(fromUtf8(control.name));
         const bool visible = model_.state(control.name).visible;
         if (widget->isVisibleTo(this) != visible) widget->setVisible(visible);

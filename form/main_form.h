@@ -37,7 +37,7 @@ protected:
 
 private:
     void buildControls();
-    QWidget* makeControl(const ControlSpec& control, QWidget* container);
+    QWidget* makeControl(const Control& control, QWidget* container);
     void connectReactions();
     void keepOneTabStopPerGroup();
     void react(const Reaction& reaction);

@@ -38,7 +38,7 @@ const char* kindName(ControlKind kind) {
 // The table in document order, each control with what it holds.
 val controlsInDocumentOrder() {
     val all = val::array();
-    for (const ControlSpec* c : documentOrder()) {
+    for (const Control* c : documentOrder()) {
         val control = val::object();
         control.set("name", text(c->name));
         control.set("kind", val(kindName(c->kind)));
@@ -128,7 +128,7 @@ val snapshot(const WindowModel& model) {
     state.set("totalPersonsTooltip", model.totalPersonsTooltip());
     state.set("focused", model.focused());
     val controlsState = val::object();
-    for (const ControlSpec& c : controls()) {
+    for (const Control& c : controls()) {
         const ControlState& s = model.state(c.name);
         val one = val::object();
         one.set("text", s.text);
