@@ -79,6 +79,14 @@ TEST(ControlsTable, FormulaShowsTwelveLinesWithoutAnEmptyOne) {
     EXPECT_TRUE(lines.ends_with("\nm―清掏污泥后遗留的熟污泥量容积系数，取1.2。"));
 }
 
+// Only platform family 1 gets the wider spacing.
+TEST(WindowTitle, FollowsThePlatformFamily) {
+    const std::string credit = "[建筑化粪池有效容积计算及标准池选型]";
+    EXPECT_EQ(windowTitle(1), "Tarnvik选型" + std::string(28, ' ') + credit);
+    for (int id : {0, 2, 3})
+        EXPECT_EQ(windowTitle(id), "Tarnvik选型" + std::string(19, ' ') + credit) << id;
+}
+
 TEST(WindowModelStart, ShowsTheDefaultDesign) {
     const WindowModel window;
     EXPECT_EQ(window.title(),
