@@ -2,6 +2,7 @@
 
 #include "platform.h"
 #include "sheet_actions.h"
+#include "utf8_text.h"
 #include "window_font.h"
 
 #include <qdrawutil.h>
@@ -42,10 +43,6 @@ constexpr int twipsPerPixel = 15;
 QRect fromTwips(int left, int top, int width, int height) {
     const auto px = [](int twips) { return (twips + twipsPerPixel / 2) / twipsPerPixel; };
     return {px(left), px(top), px(width), px(height)};
-}
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The formula needs a smaller size than the captions to show all twelve lines of its legend in its

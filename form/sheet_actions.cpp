@@ -1,6 +1,7 @@
 #include "sheet_actions.h"
 
 #include "sheet_output.h"
+#include "utf8_text.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -19,13 +20,6 @@
 #include <QStandardPaths>
 
 namespace tarnvik {
-namespace {
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, QLabel* volumeLabel)
     : QObject(window), window_(window), report_(report), volumeLabel_(volumeLabel) {

@@ -1,5 +1,6 @@
 #include "sheet_output.h"
 
+#include "utf8_text.h"
 #include "window_font.h"
 
 #include <QCoreApplication>
@@ -19,10 +20,6 @@ namespace {
 // copied "日" would read U+2F47); the program's own font maps each of its glyphs once.
 constexpr int sheetPointSize = 10;
 constexpr int pdfResolution = 300;
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
