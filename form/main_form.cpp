@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "notice.h"
 #include "platform.h"
 #include "sheet_actions.h"
 #include "utf8_text.h"
@@ -15,7 +16,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -387,7 +387,7 @@ void MainForm::buildingClassChosen() { react(model_.buildingClassChosen(Combo1->
 // A notice comes first and holds everything else until it is closed; then the window shows the new
 // state and puts the focus where the reaction says.
 void MainForm::react(const Reaction& reaction) {
-    if (!reaction.notice.empty()) showNotice(QString::fromStdString(reaction.notice));
+    if (!reaction.notice.empty()) showNotice(this, QString::fromStdString(reaction.notice));
     showState();
     if (!reaction.focus.empty())
         controls_.value(QString::fromStdString(reaction.focus))->setFocus(Qt::OtherFocusReason);
@@ -440,13 +440,6 @@ void MainForm::showState() {
         if (widget->isVisibleTo(this) != visible) widget->setVisible(visible);
     }
     keepOneTabStopPerGroup();
-}
-
-void MainForm::showNotice(const QString& message) {
-    QMessageBox notice(QMessageBox::Information, fromUtf8(noticeTitle()), message, QMessageBox::Ok,
-                       this);
-    notice.button(QMessageBox::Ok)->setText(fromUtf8(noticeButton));
-    notice.exec();
 }
 
 }  // namespace tarnvik

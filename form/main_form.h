@@ -42,7 +42,6 @@ private:
     void keepOneTabStopPerGroup();
     void react(const Reaction& reaction);
     void showState();
-    void showNotice(const QString& message);
 
     WindowModel model_;
     QHash<QString, QWidget*> controls_;

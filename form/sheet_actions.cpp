@@ -1,5 +1,6 @@
 #include "sheet_actions.h"
 
+#include "notice.h"
 #include "sheet_output.h"
 #include "utf8_text.h"
 
@@ -11,12 +12,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QStandardPaths>
 
 namespace tarnvik {
@@ -106,10 +105,7 @@ bool SheetActions::exportPdfTo(const QString& path) {
     if (!sheet_) return false;
     const QString error = writeSheetPdf(*sheet_, path);
     if (error.isEmpty()) return true;
-    QMessageBox notice(QMessageBox::Warning, fromUtf8(noticeText::title), error, QMessageBox::Ok,
-                       window_);
-    notice.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    notice.exec();
+    showNotice(window_, error, QMessageBox::Warning);
     return false;
 }
 

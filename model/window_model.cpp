@@ -23,8 +23,6 @@ std::size_t indexOf(const Control& control) {
 
 }  // namespace
 
-std::string_view noticeTitle() { return noticeText::title; }
-
 WindowModel::WindowModel(int platformFamilyId) : title_(windowTitle(platformFamilyId)) {
     for (const Control& control : controls()) {
         std::string text = control.kind == ControlKind::label ? displayLines(control.caption)

@@ -62,7 +62,7 @@ val window() {
     val facts = val::object();
     facts.set("width", windowWidthTwips);
     facts.set("height", windowHeightTwips);
-    facts.set("noticeTitle", text(noticeTitle()));
+    facts.set("noticeTitle", text(noticeText::title));
     facts.set("noticeButton", text(noticeButton));
     facts.set("printSheetCaption", text(printSheetCaption));
     facts.set("startFocus", text(startFocus));
