@@ -188,7 +188,7 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()
     useWindowFont(captionPixelSize);
     buildControls();
     connectReactions();
-    sheetActions = new SheetActions(this, Text4, Label7);
+    sheetActions = new SheetActions(this, Text4, model_);
     startUp();
     const QRect screen = this->screen()->availableGeometry();
     move(screen.center() - rect().center());
@@ -349,13 +349,8 @@ void MainForm::connectReactions() {
                         react(model_.checkSet(name, ticked));
                     }));
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            connect(button, &QPushButton::clicked, this, [this, name] {
-                const Reaction reaction = model_.pressed(name);
-                react(reaction);
-                if (const auto& shown = model_.shownCalculation(); reaction.calculated)
-                    sheetActions->calculated(shown->inputs, fromUtf8(shown->buildingClass),
-                                             shown->result);
-            });
+            connect(button, &QPushButton::clicked, this,
+                    [this, name] { react(model_.pressed(name)); });
         }
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -388,6 +383,7 @@ void MainForm::buildingClassChosen() { react(model_.buildingClassChosen(Combo1->
 // state and puts the focus where the reaction says.
 void MainForm::react(const Reaction& reaction) {
     if (!reaction.notice.empty()) showNotice(this, QString::fromStdString(reaction.notice));
+    if (reaction.calculated) sheetActions->calculated();
     showState();
     if (!reaction.focus.empty())
         controls_.value(QString::fromStdString(reaction.focus))->setFocus(Qt::OtherFocusReason);
@@ -419,6 +415,8 @@ void MainForm::showState() {
     if (Combo1->currentIndex() != model_.buildingClass())
         Combo1->setCurrentIndex(model_.buildingClass());
     Text2->setToolTip(QString::fromStdString(model_.totalPersonsTooltip()));
+    const auto& shown = model_.shownCalculation();
+    Label7->setToolTip(shown ? fromUtf8(volumeTermsText(shown->result)) : QString());
     // A button that hides hands the focus, now or when Qt gives it next (its arrow keys do so after
     // the choice's reaction), to the button chosen in its group; so the proxies come first.
     for (const Control& control : controls()) {
