@@ -15,9 +15,6 @@
 namespace tarnvik {
 namespace {
 
-// Qt writes a PDF's text map from the font's own character map, taking the lowest character of each
-// glyph. The full Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common ideographs (a
-// copied "日" would read U+2F47); the program's own font maps each of its glyphs once.
 constexpr int sheetPointSize = 10;
 constexpr int pdfResolution = 300;
 

@@ -61,7 +61,6 @@ Reaction WindowModel::textEdited(std::string_view box, std::string_view text) {
 
 void WindowModel::setTotalPersons(std::string_view text) {
     at("Text2").text = text;
-    // totalPersonsChanged
     deriveActualUsers();
     totalPersonsTooltip_ = text;
 }
@@ -145,7 +144,6 @@ Reaction WindowModel::pressed(std::string_view button) {
     Reaction reaction;
     if (button == "Command1") calculate(reaction);
     if (button == "Command2") {
-        // returnToFormula
         at("Text4").visible = false;
         at("Label8").visible = true;
     }
