@@ -238,41 +238,20 @@
     return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
   }
 
-  function showSheet(sheet) {
+  // The engine's own rendering of the sheet, whose every text it has escaped; parsed inert (no
+  // script runs in a parsed document) and moved into the page.
+  function showSheet(html) {
+    const parsed = new DOMParser().parseFromString(html, 'text/html');
     const article = document.getElementById('Sheet');
-    const add = (parent, tag, text, attributes) => {
-      const element = make(tag, attributes);
-      if (text !== undefined) element.textContent = text;
-      parent.append(element);
-      return element;
-    };
-    const table = (rows) => {
-      const body = add(add(article, 'table'), 'tbody');
-      for (const row of rows) {
-        const line = add(body, 'tr');
-        add(line, 'th', row.caption, { scope: 'row' });
-        add(line, 'td', row.value);
-      }
-    };
-    article.replaceChildren();
-    add(article, 'h2', sheet.title, { id: 'SheetTitle' });
-    add(article, 'p', sheet.date);
-    const [inputs, formula, volumes, result] = sheet.headings;
-    add(article, 'h3', inputs);
-    table(sheet.inputs);
-    add(article, 'h3', formula);
-    for (const line of sheet.formula) add(article, 'p', line);
-    add(article, 'h3', volumes);
-    table(sheet.volumes);
-    add(article, 'h3', result);
-    for (const line of sheet.result) add(article, 'p', line);
+    article.replaceChildren(...parsed.body.childNodes);
+    article.querySelector('h1').id = 'SheetTitle';
   }
 
   // The browser's own print command prints the sheet too, whenever the action is offered.
   function beforePrint() {
     const printingSheet = !document.getElementById('PrintSheet').hidden;
     document.body.classList.toggle('printing-sheet', printingSheet);
-    if (printingSheet) showSheet(model.sheet(calculationDate));
+    if (printingSheet) showSheet(model.sheetHtml(calculationDate));
   }
 
   function moveFocus(name) {

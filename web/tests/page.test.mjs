@@ -295,6 +295,10 @@ describe('Calculate and Return', () => {
     await page.emulateMedia({ media: 'print' });
     assert.equal(await page.isVisible('#MainForm'), false);
     assert.equal(await page.textContent('#SheetTitle'), '化粪池有效容积计算书');
+    // The engine's own rendering, headings and tables as it writes them.
+    assert.deepEqual(await page.$$eval('#Sheet h2', (h) => h.map((e) => e.textContent)),
+      ['一、设计参数', '二、计算公式', '三、计算结果', '四、选型']);
+    assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 12 + 4);
     const sheet = await page.textContent('#Sheet');
     for (const line of startReport.split('\n')) assert.ok(sheet.includes(line), line);
     assert.ok(sheet.includes('住宅、集体宿舍、招待所、旅馆'));
