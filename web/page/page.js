@@ -146,26 +146,40 @@
     showActiveEntry();
   }
 
+  // The keys of the window's combo box. Closed, the arrows, Page Up/Down and Home/End choose the
+  // previous, next, first or last class at once and run its reaction; Alt+Down, F4, Enter and Space
+  // open the list. Open, they move the active entry; Enter or Space chooses it, Escape closes.
   function dropDownKey(event) {
     const { list } = comboParts();
     const count = list.children.length;
-    const open = !list.hidden;
-    const moves = { ArrowDown: 1, ArrowUp: -1, Home: -count, End: count, PageDown: count, PageUp: -count };
-    if (!open) {
-      if (['ArrowDown', 'ArrowUp', 'Enter', ' ', 'F4'].includes(event.key)) {
+    if (list.hidden) {
+      const opens = (event.key === 'ArrowDown' && event.altKey) || ['F4', 'Enter', ' '].includes(event.key);
+      if (opens) {
         event.preventDefault();
         openList();
+        return;
       }
+      const current = model.snapshot().buildingClass;
+      const steps = { ArrowDown: current + 1, PageDown: current + 1, ArrowUp: current - 1, PageUp: current - 1,
+        Home: 0, End: count - 1 };
+      if (!(event.key in steps) || event.ctrlKey || event.metaKey) return;
+      event.preventDefault();
+      const entry = steps[event.key];
+      if (entry >= 0 && entry < count && entry !== current) react(model.buildingClassChosen(entry));
       return;
     }
-    if (event.key in moves) {
+    const moves = { ArrowDown: 1, ArrowUp: -1, Home: -count, End: count, PageDown: count, PageUp: -count };
+    if (event.key === 'ArrowUp' && event.altKey) {
+      event.preventDefault();
+      chooseEntry(activeEntry);
+    } else if (event.key in moves) {
       event.preventDefault();
       activeEntry = Math.min(count - 1, Math.max(0, activeEntry + moves[event.key]));
       showActiveEntry();
     } else if (event.key === 'Enter' || event.key === ' ') {
       event.preventDefault();
       chooseEntry(activeEntry);
-    } else if (event.key === 'Escape') {
+    } else if (event.key === 'Escape' || event.key === 'F4') {
       event.preventDefault();
       closeList();
     } else if (event.key === 'Tab') {
