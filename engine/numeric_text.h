@@ -6,8 +6,9 @@
 #include <string_view>
 
 // Every conversion between text and number in Tarnvik goes through these functions. They read with
-// fast_float and write with fmt, never through the C library, so no locale can change a digit, and
-// they give the same digits on every compiler and standard library. Texts are UTF-8.
+// fast_float and write by exact integer arithmetic (fmt only for reals outside 1E-13 up to 1E+15),
+// never through the C library, so no locale can change a digit, and they give the same digits on
+// every compiler and standard library. Texts are UTF-8.
 namespace tarnvik {
 
 // Reads the longest leading number of the text, skipping blanks, tabs and line feeds before and

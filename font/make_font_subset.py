@@ -79,6 +79,9 @@ def main() -> None:
     # No layout features: with the Latin kerning kept, Qt's PDF writer loses the digits of a run
     # such as "200L/人*d" from the text a reader copies or searches.
     options.layout_features = []
+    # Qt writes a PDF's text map from the font's character map, taking the lowest character of each
+    # glyph. The full Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common
+    # ideographs (a copied "日" would read U+2F47); the subset maps only the program's characters.
     font = subset.load_font(source, options)
     if font["name"].getDebugName(1) != "Noto Sans CJK SC":
         sys.exit(f"font {font_number} of {source} is not Noto Sans CJK SC")

@@ -1,7 +1,9 @@
 #include "main_form.h"
 
+#include "notice.h"
 #include "platform.h"
 #include "sheet_actions.h"
+#include "utf8_text.h"
 #include "window_font.h"
 
 #include <qdrawutil.h>
@@ -14,7 +16,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -42,10 +43,6 @@ constexpr int twipsPerPixel = 15;
 QRect fromTwips(int left, int top, int width, int height) {
     const auto px = [](int twips) { return (twips + twipsPerPixel / 2) / twipsPerPixel; };
     return {px(left), px(top), px(width), px(height)};
-}
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The formula needs a smaller size than the captions to show all twelve lines of its legend in its
@@ -191,13 +188,13 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()
     useWindowFont(captionPixelSize);
     buildControls();
     connectReactions();
-    sheetActions = new SheetActions(this, Text4, Label7);
+    sheetActions = new SheetActions(this, Text4, model_);
     startUp();
     const QRect screen = this->screen()->availableGeometry();
     move(screen.center() - rect().center());
 }
 
-QWidget* MainForm::makeControl(const ControlSpec& control, QWidget* container) {
+QWidget* MainForm::makeControl(const Control& control, QWidget* container) {
     const QString caption = fromUtf8(control.caption);
     switch (control.kind) {
         case ControlKind::frame: {
@@ -261,7 +258,7 @@ void MainForm::buildControls() {
     icon.setAutoDetectImageFormat(false);
     setWindowIcon(QPixmap::fromImage(icon.read()));
 
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         QWidget* container =
             control.container.empty() ? this : controls_.value(fromUtf8(control.container));
         QWidget* widget = makeControl(control, container);
@@ -272,7 +269,7 @@ void MainForm::buildControls() {
         if (!control.visible) widget->hide();
         controls_.insert(widget->objectName(), widget);
     }
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         QWidget* widget = controls_.value(fromUtf8(control.name));
         if (!control.labelledBy.empty()) {
             auto* label = qobject_cast<QLabel*>(controls_.value(fromUtf8(control.labelledBy)));
@@ -303,7 +300,7 @@ void MainForm::buildControls() {
     Text4->setFont(Label8->font());  // each line of the catalogue report fits its width
 
     QWidget* previous = nullptr;
-    for (const ControlSpec* control : documentOrder()) {
+    for (const Control* control : documentOrder()) {
         if (!takesFocus(control->kind)) continue;
         QWidget* widget = controls_.value(fromUtf8(control->name));
         if (previous) setTabOrder(previous, widget);
@@ -327,7 +324,7 @@ void MainForm::keepOneTabStopPerGroup() {
 void MainForm::connectReactions() {
     connect(Combo1, &QComboBox::activated, this, &MainForm::buildingClassChosen);
     Text2->installEventFilter(this);
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         const std::string name(control.name);
         QWidget* widget = controls_.value(fromUtf8(control.name));
         // Code that writes a control from outside the view reaches the model as the user does.
@@ -352,13 +349,8 @@ void MainForm::connectReactions() {
                         react(model_.checkSet(name, ticked));
                     }));
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            connect(button, &QPushButton::clicked, this, [this, name] {
-                const Reaction reaction = model_.pressed(name);
-                react(reaction);
-                if (const auto& shown = model_.shownCalculation(); reaction.calculated)
-                    sheetActions->calculated(shown->inputs, fromUtf8(shown->buildingClass),
-                                             shown->result);
-            });
+            connect(button, &QPushButton::clicked, this,
+                    [this, name] { react(model_.pressed(name)); });
         }
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -390,7 +382,8 @@ void MainForm::buildingClassChosen() { react(model_.buildingClassChosen(Combo1->
 // A notice comes first and holds everything else until it is closed; then the window shows the new
 // state and puts the focus where the reaction says.
 void MainForm::react(const Reaction& reaction) {
-    if (!reaction.notice.empty()) showNotice(QString::fromStdString(reaction.notice));
+    if (!reaction.notice.empty()) showNotice(this, QString::fromStdString(reaction.notice));
+    if (reaction.calculated) sheetActions->calculated();
     showState();
     if (!reaction.focus.empty())
         controls_.value(QString::fromStdString(reaction.focus))->setFocus(Qt::OtherFocusReason);
@@ -399,7 +392,7 @@ void MainForm::react(const Reaction& reaction) {
 void MainForm::showState() {
     const QScopedValueRollback showing(showingState_, true);
     setWindowTitle(QString::fromStdString(model_.title()));
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         const ControlState& state = model_.state(control.name);
         QWidget* widget = controls_.value(fromUtf8(control.name));
         const QString text = QString::fromStdString(state.text);
@@ -422,34 +415,29 @@ void MainForm::showState() {
     if (Combo1->currentIndex() != model_.buildingClass())
         Combo1->setCurrentIndex(model_.buildingClass());
     Text2->setToolTip(QString::fromStdString(model_.totalPersonsTooltip()));
+    const auto& shown = model_.shownCalculation();
+    Label7->setToolTip(shown ? fromUtf8(volumeTermsText(shown->result)) : QString());
     // A button that hides hands the focus, now or when Qt gives it next (its arrow keys do so after
     // the choice's reaction), to the button chosen in its group; so the proxies come first.
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         if (control.kind != ControlKind::optionButton) continue;
         QWidget* option = controls_.value(fromUtf8(control.name));
         if (option->isHidden() == !model_.state(control.name).visible) continue;  // no change
         QWidget* successor = nullptr;
         if (!model_.state(control.name).visible)
-            for (const ControlSpec& other : controls())
+            for (const Control& other : controls())
                 if (other.kind == ControlKind::optionButton &&
                     other.container == control.container && model_.state(other.name).visible &&
                     model_.state(other.name).checked)
                     successor = controls_.value(fromUtf8(other.name));
         option->setFocusProxy(successor);
     }
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         QWidget* widget = controls_.value(fromUtf8(control.name));
         const bool visible = model_.state(control.name).visible;
         if (widget->isVisibleTo(this) != visible) widget->setVisible(visible);
     }
     keepOneTabStopPerGroup();
-}
-
-void MainForm::showNotice(const QString& message) {
-    QMessageBox notice(QMessageBox::Information, fromUtf8(noticeTitle()), message, QMessageBox::Ok,
-                       this);
-    notice.button(QMessageBox::Ok)->setText(fromUtf8(noticeButton));
-    notice.exec();
 }
 
 }  // namespace tarnvik

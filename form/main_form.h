@@ -37,12 +37,11 @@ protected:
 
 private:
     void buildControls();
-    QWidget* makeControl(const ControlSpec& control, QWidget* container);
+    QWidget* makeControl(const Control& control, QWidget* container);
     void connectReactions();
     void keepOneTabStopPerGroup();
     void react(const Reaction& reaction);
     void showState();
-    void showNotice(const QString& message);
 
     WindowModel model_;
     QHash<QString, QWidget*> controls_;

@@ -1,6 +1,8 @@
 #include "sheet_actions.h"
 
+#include "notice.h"
 #include "sheet_output.h"
+#include "utf8_text.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,27 +10,17 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QStandardPaths>
 
 namespace tarnvik {
-namespace {
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
-SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, QLabel* volumeLabel)
-    : QObject(window), window_(window), report_(report), volumeLabel_(volumeLabel) {
+SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, const WindowModel& model)
+    : QObject(window), window_(window), report_(report), model_(model) {
     const auto makeAction = [this](const char* name, const QString& text, QKeySequence keys,
                                    void (SheetActions::*run)()) {
         auto* action = new QAction(text, window_);
@@ -56,16 +48,21 @@ SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, QLabel* volu
     updateEnabled();
 }
 
-void SheetActions::calculated(const DesignInputs& inputs, const QString& buildingClass,
-                              const CalculationResult& result) {
-    sheet_ = buildCalculationSheet(inputs, buildingClass.toStdString(), result, todayText());
-    volumeLabel_->setToolTip(fromUtf8(volumeTermsText(result)));
+void SheetActions::calculated() {
+    calculationDate_ = todayText();
     updateEnabled();
+}
+
+std::optional<CalculationSheet> SheetActions::sheet() const {
+    const auto& shown = model_.shownCalculation();
+    if (!shown) return std::nullopt;
+    return buildCalculationSheet(shown->inputs, shown->buildingClass, shown->result,
+                                 calculationDate_);
 }
 
 QMenu* SheetActions::buildContextMenu() {
     QMenu* menu = report_->createStandardContextMenu();
-    if (report_->isVisible() && sheet_) {
+    if (report_->isVisible() && model_.shownCalculation()) {
         menu->addSeparator();
         menu->addActions({copyAction_, pdfAction_, printAction_});
     }
@@ -80,15 +77,16 @@ bool SheetActions::eventFilter(QObject* watched, QEvent* event) {
 
 void SheetActions::updateEnabled() {
     // Only while the report shows: the formula has no sheet.
-    const bool reportShown = sheet_.has_value() && report_->isVisible();
+    const bool reportShown = model_.shownCalculation() && report_->isVisible();
     for (QAction* action : {copyAction_, pdfAction_, printAction_}) action->setEnabled(reportShown);
 }
 
 void SheetActions::copySheet() {
-    if (!sheet_) return;
+    const auto sheet = this->sheet();
+    if (!sheet) return;
     auto* data = new QMimeData;
-    data->setText(fromUtf8(renderSheetText(*sheet_)));
-    data->setHtml(fromUtf8(renderSheetHtml(*sheet_)));
+    data->setText(fromUtf8(renderSheetText(*sheet)));
+    data->setHtml(fromUtf8(renderSheetHtml(*sheet)));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -97,36 +95,35 @@ QString SheetActions::defaultPdfName(const QString& date) {
 }
 
 void SheetActions::exportPdf() {
-    if (!sheet_) return;
+    if (!model_.shownCalculation()) return;
     QFileDialog dialog(window_, QStringLiteral("导出PDF"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.selectFile(defaultPdfName(fromUtf8(sheet_->date)));
+    dialog.selectFile(defaultPdfName(fromUtf8(calculationDate_)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     exportPdfTo(dialog.selectedFiles().constFirst());
 }
 
 bool SheetActions::exportPdfTo(const QString& path) {
-    if (!sheet_) return false;
-    const QString error = writeSheetPdf(*sheet_, path);
+    const auto sheet = this->sheet();
+    if (!sheet) return false;
+    const QString error = writeSheetPdf(*sheet, path);
     if (error.isEmpty()) return true;
-    QMessageBox notice(QMessageBox::Warning, fromUtf8(noticeText::title), error, QMessageBox::Ok,
-                       window_);
-    notice.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    notice.exec();
+    showNotice(window_, error, QMessageBox::Warning);
     return false;
 }
 
 void SheetActions::printSheet() {
-    if (!sheet_) return;
+    const auto sheet = this->sheet();
+    if (!sheet) return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(fromUtf8(sheet_->title));
+    printer.setDocName(fromUtf8(sheet->title));
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintPreviewDialog dialog(&printer, window_);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { paintSheet(*sheet_, *target); });
+            [&sheet](QPrinter* target) { paintSheet(*sheet, *target); });
     dialog.exec();
 }
 

@@ -1,30 +1,30 @@
 #pragma once
 
 #include "calculation_sheet.h"
+#include "window_model.h"
 
 #include <QObject>
 
 #include <optional>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QWidget;
 
 namespace tarnvik {
 
-// The calculation sheet in the window: Label7's tooltip with the two terms, and while the report
-// shows, copying, saving as PDF and printing the sheet, from Text4's context menu or by shortcut.
+// The calculation sheet in the window: while the report shows, copying, saving as PDF and printing
+// the sheet, from Text4's context menu or by shortcut.
 class SheetActions : public QObject {
     Q_OBJECT
 
 public:
-    SheetActions(QWidget* window, QPlainTextEdit* report, QLabel* volumeLabel);
+    // The sheet is that of the model's shown calculation.
+    SheetActions(QWidget* window, QPlainTextEdit* report, const WindowModel& model);
 
-    // Run after each Calculate that gave a result.
-    void calculated(const DesignInputs& inputs, const QString& buildingClass,
-                    const CalculationResult& result);
+    // Run after each Calculate that gave a new report: the sheet bears that day's date.
+    void calculated();
 
     // Text4's own entries, then the sheet's.
     QMenu* buildContextMenu();
@@ -42,14 +42,15 @@ protected:
 
 private:
     void updateEnabled();
+    std::optional<CalculationSheet> sheet() const;
 
     QWidget* window_;
     QPlainTextEdit* report_;
-    QLabel* volumeLabel_;
+    const WindowModel& model_;
+    std::string calculationDate_;
     QAction* copyAction_;
     QAction* pdfAction_;
     QAction* printAction_;
-    std::optional<CalculationSheet> sheet_;
 };
 
 }  // namespace tarnvik

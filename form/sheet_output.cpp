@@ -1,5 +1,6 @@
 #include "sheet_output.h"
 
+#include "utf8_text.h"
 #include "window_font.h"
 
 #include <QCoreApplication>
@@ -14,15 +15,8 @@
 namespace tarnvik {
 namespace {
 
-// Qt writes a PDF's text map from the font's own character map, taking the lowest character of each
-// glyph. The full Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common ideographs (a
-// copied "日" would read U+2F47); the program's own font maps each of its glyphs once.
 constexpr int sheetPointSize = 10;
 constexpr int pdfResolution = 300;
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -25,7 +25,7 @@ constexpr std::string_view formula =
     "m―清掏污泥后遗留的熟污泥量容积系数，取1.2。";
 
 // clang-format off
-constexpr ControlSpec table[] = {
+constexpr Control table[] = {
 //   name        kind          in        caption            left  top   width height shown  checked max labelledBy describedBy name
     {"Frame1",   frame,        "",       "Tarnvik",         120,  120,  7575, 4215, true,  false, 0,  "", "", ""},
     {"Text2",    textBox,      "Frame1", "150",             1080, 1200, 855,  270,  true,  false, 10, "Label4", "", ""},
@@ -66,8 +66,8 @@ constexpr ControlSpec table[] = {
 };
 // clang-format on
 
-void appendWithContents(std::vector<const ControlSpec*>& order, std::string_view container) {
-    for (const ControlSpec& control : table) {
+void appendWithContents(std::vector<const Control*>& order, std::string_view container) {
+    for (const Control& control : table) {
         if (control.container != container) continue;
         order.push_back(&control);
         appendWithContents(order, control.name);
@@ -81,19 +81,19 @@ constexpr std::size_t titleSpacingOtherPlatforms = 19;
 
 }  // namespace
 
-std::span<const ControlSpec> controls() { return table; }
+std::span<const Control> controls() { return table; }
 
-const ControlSpec* findControl(std::string_view name) {
+const Control* findControl(std::string_view name) {
     // Emscripten's standard library has no ranges yet.
     const auto found =
         std::find_if(std::begin(table), std::end(table),
-                     [name](const ControlSpec& control) { return control.name == name; });
+                     [name](const Control& control) { return control.name == name; });
     return found == std::end(table) ? nullptr : found;
 }
 
-std::span<const ControlSpec* const> documentOrder() {
-    static const std::vector<const ControlSpec*> order = [] {
-        std::vector<const ControlSpec*> all;
+std::span<const Control* const> documentOrder() {
+    static const std::vector<const Control*> order = [] {
+        std::vector<const Control*> all;
         appendWithContents(all, "");
         return all;
     }();

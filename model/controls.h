@@ -20,7 +20,7 @@ enum class ControlKind {
     pushButton
 };
 
-struct ControlSpec {
+struct Control {
     std::string_view name;
     ControlKind kind;
     std::string_view container;  // empty: the window's client area
@@ -36,14 +36,14 @@ struct ControlSpec {
 };
 
 // Every control, in tab order: a control's place in this table is its tab index.
-std::span<const ControlSpec> controls();
+std::span<const Control> controls();
 
 // The control of that name; nothing for a name the window does not have.
-const ControlSpec* findControl(std::string_view name);
+const Control* findControl(std::string_view name);
 
 // The controls in the order a keyboard and a reader meet them: each control, then what it holds,
 // each container's own controls in tab order.
-std::span<const ControlSpec* const> documentOrder();
+std::span<const Control* const> documentOrder();
 
 // Whether the keyboard focus can ever rest on a control of this kind.
 bool takesFocus(ControlKind kind);

@@ -17,16 +17,14 @@ std::string_view firstCharacters(std::string_view text, int limit) {
     return text;
 }
 
-std::size_t indexOf(const ControlSpec& control) {
+std::size_t indexOf(const Control& control) {
     return static_cast<std::size_t>(&control - controls().data());
 }
 
 }  // namespace
 
-std::string_view noticeTitle() { return noticeText::title; }
-
 WindowModel::WindowModel(int platformFamilyId) : title_(windowTitle(platformFamilyId)) {
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         std::string text = control.kind == ControlKind::label ? displayLines(control.caption)
                                                               : std::string(control.caption);
         states_.push_back({std::move(text), control.visible, control.checked});
@@ -36,7 +34,7 @@ WindowModel::WindowModel(int platformFamilyId) : title_(windowTitle(platformFami
 }
 
 const ControlState& WindowModel::state(std::string_view name) const {
-    const ControlSpec* control = findControl(name);
+    const Control* control = findControl(name);
     if (!control)
         std::abort();  // a view asking for a control the window lacks is a programming fault
     return states_[indexOf(*control)];
@@ -47,7 +45,7 @@ ControlState& WindowModel::at(std::string_view name) {
 }
 
 bool WindowModel::actsOn(std::string_view name, ControlKind kind) const {
-    const ControlSpec* control = findControl(name);
+    const Control* control = findControl(name);
     return control && control->kind == kind && states_[indexOf(*control)].visible;
 }
 
@@ -63,7 +61,6 @@ Reaction WindowModel::textEdited(std::string_view box, std::string_view text) {
 
 void WindowModel::setTotalPersons(std::string_view text) {
     at("Text2").text = text;
-    // totalPersonsChanged
     deriveActualUsers();
     totalPersonsTooltip_ = text;
 }
@@ -87,7 +84,7 @@ Reaction WindowModel::buildingClassChosen(int entry) {
 Reaction WindowModel::optionChosen(std::string_view option) {
     if (!actsOn(option, ControlKind::optionButton)) return {};
     const std::string_view group = findControl(option)->container;
-    for (const ControlSpec& control : controls())
+    for (const Control& control : controls())
         if (control.kind == ControlKind::optionButton && control.container == group)
             at(control.name).checked = control.name == option;
     if (option == "Option6") concreteChosen();
@@ -118,10 +115,10 @@ void WindowModel::brickChosen() {
 // When a reaction hides the focused option button, the focus goes to the button selected in its
 // place, so that the keyboard never rests on a control that is gone.
 void WindowModel::keepFocusVisible(Reaction& reaction) {
-    const ControlSpec* focused = findControl(focused_);
+    const Control* focused = findControl(focused_);
     if (!focused || states_[indexOf(*focused)].visible) return;
     if (focused->kind != ControlKind::optionButton) return;
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         const ControlState& state = states_[indexOf(control)];
         if (control.kind == ControlKind::optionButton && control.container == focused->container &&
             state.visible && state.checked) {
@@ -147,7 +144,6 @@ Reaction WindowModel::pressed(std::string_view button) {
     Reaction reaction;
     if (button == "Command1") calculate(reaction);
     if (button == "Command2") {
-        // returnToFormula
         at("Text4").visible = false;
         at("Label8").visible = true;
     }
@@ -195,13 +191,13 @@ void WindowModel::calculate(Reaction& reaction) {
 void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at("Text2").text; }
 
 void WindowModel::focusEntered(std::string_view control) {
-    if (const ControlSpec* spec = findControl(control); spec && takesFocus(spec->kind))
+    if (const Control* spec = findControl(control); spec && takesFocus(spec->kind))
         focused_ = control;
 }
 
 std::vector<std::string_view> WindowModel::tabStops() const {
     std::vector<std::string_view> stops;
-    for (const ControlSpec* control : documentOrder()) {
+    for (const Control* control : documentOrder()) {
         const ControlState& state = states_[indexOf(*control)];
         if (!takesFocus(control->kind) || !state.visible) continue;
         if (control->kind == ControlKind::optionButton && !state.checked) continue;

@@ -20,8 +20,8 @@ struct ControlState {
     bool checked = false;
 };
 
-// What a view does besides showing the new state: a modal notice (titled noticeTitle, with one
-// button) to show first, then the control to give the keyboard focus to. Empty: none.
+// What a view does besides showing the new state: a modal notice (titled noticeText::title, with
+// one button) to show first, then the control to give the keyboard focus to. Empty: none.
 struct Reaction {
     std::string notice;
     std::string focus;
@@ -84,8 +84,7 @@ private:
     std::optional<ShownCalculation> shownCalculation_;
 };
 
-// The title of every notice, and the caption of its one button.
-std::string_view noticeTitle();
+// The caption of every notice's one button; noticeText::title is its title.
 inline constexpr std::string_view noticeButton = "确定";
 
 // The action that prints the calculation sheet of the shown report.

@@ -1,6 +1,5 @@
 #include "form_fixture.h"
 #include "numeric_text.h"
-#include "reactions.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -130,14 +129,6 @@ private slots:
         ui->type("Text3", "105");
         ui->click("Command1");
         QCOMPARE(volume->font(), ui->form().font());  // short again: plain again
-    }
-
-    void titleFollowsThePlatformFamily() {
-        const QString credit = "[建筑化粪池有效容积计算及标准池选型]";
-        QCOMPARE(credit.size(), 19);
-        QCOMPARE(tarnvik::windowTitleFor(1), "Tarnvik选型" + QString(28, ' ') + credit);
-        for (int id : {0, 2, 3})
-            QCOMPARE(tarnvik::windowTitleFor(id), "Tarnvik选型" + QString(19, ' ') + credit);
     }
 
     void typingBeyondTheLimitIsRefused() {
@@ -351,7 +342,8 @@ private slots:
         auto* formula = ui->get<QLabel>("Label8");
         QVERIFY(!Qt::mightBeRichText(formula->text()));  // rich text would collapse white space
         const QStringList lines = formula->text().split('\n');
-        QCOMPARE(lines, formula->accessibleDescription().split('\n'));
+        const auto caption = QString::fromStdString(tarnvik::displayLines(tarnvik::formulaCaption()));
+        QCOMPARE(lines, caption.split('\n'));
         QVERIFY(lines[0].endsWith("/（1-c）  其中"));
     }
 

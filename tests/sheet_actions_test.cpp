@@ -92,6 +92,23 @@ private slots:
         QVERIFY(copied.contains("化粪池的型号为:Z7-20SQF\n"));
     }
 
+    // The sheet is the report's on display: neither an edit since nor a stopped Calculate changes it.
+    void sheetFollowsTheShownReport() {
+        ui->click("Command1");
+        action("copySheet")->trigger();
+        const QString shown = QGuiApplication::clipboard()->text();
+        ui->type("Text3", "1000");
+        ui->type("Text1", "");
+        ui->click("Command1");
+        QCOMPARE(watchdog.take().size(), 1);  // the quota notice
+        action("copySheet")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+        ui->type("Text1", "200");
+        ui->click("Command1");
+        action("copySheet")->trigger();
+        QVERIFY(QGuiApplication::clipboard()->text().contains("实际使用人数 α×N：1000人\n"));
+    }
+
     void shortcutOpensTheSaveDialogWithADatedName() {
         ui->click("Command1");
         QString offered;

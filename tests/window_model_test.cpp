@@ -34,10 +34,10 @@ Names checkedAmong(const WindowModel& window, const Names& names) {
 TEST(ControlsTable, EachContainerIsAFrameAndEachGroupStartsWithOneSelection) {
     std::set<std::string_view> names;
     std::map<std::string_view, int> selectedPerGroup;
-    for (const ControlSpec& control : controls()) {
+    for (const Control& control : controls()) {
         EXPECT_TRUE(names.insert(control.name).second) << control.name;
         if (!control.container.empty()) {
-            const ControlSpec* container = findControl(control.container);
+            const Control* container = findControl(control.container);
             ASSERT_NE(container, nullptr) << control.name;
             EXPECT_EQ(container->kind, ControlKind::frame) << control.name;
         }
@@ -53,7 +53,7 @@ TEST(ControlsTable, EachContainerIsAFrameAndEachGroupStartsWithOneSelection) {
                                     {"Frame2", 1}, {"Frame3", 1}, {"Frame4", 1}, {"Frame5", 1}}));
     // The low inlet takes the place of the concrete button; the report, that of the formula.
     const auto rect = [](std::string_view name) {
-        const ControlSpec& c = *findControl(name);
+        const Control& c = *findControl(name);
         return std::vector{c.left, c.top, c.width};
     };
     EXPECT_EQ(rect("Option11"), rect("Option6"));
@@ -62,7 +62,7 @@ TEST(ControlsTable, EachContainerIsAFrameAndEachGroupStartsWithOneSelection) {
 
 TEST(ControlsTable, DocumentOrderPutsEachGroupInsideItsFrame) {
     Names order;
-    for (const ControlSpec* control : documentOrder()) order.push_back(control->name);
+    for (const Control* control : documentOrder()) order.push_back(control->name);
     ASSERT_EQ(order.size(), controls().size());
     const Names frame2{order.begin() + 10, order.begin() + 14};
     EXPECT_EQ(frame2, (Names{"Frame2", "Option1", "Option2", "Option12"}));
@@ -77,6 +77,14 @@ TEST(ControlsTable, FormulaShowsTwelveLinesWithoutAnEmptyOne) {
     EXPECT_EQ(lines.find("\n\n"), std::string::npos);
     EXPECT_EQ(lines.find('\r'), std::string::npos);
     EXPECT_TRUE(lines.ends_with("\nm―清掏污泥后遗留的熟污泥量容积系数，取1.2。"));
+}
+
+// Only platform family 1 gets the wider spacing.
+TEST(WindowTitle, FollowsThePlatformFamily) {
+    const std::string credit = "[建筑化粪池有效容积计算及标准池选型]";
+    EXPECT_EQ(windowTitle(1), "Tarnvik选型" + std::string(28, ' ') + credit);
+    for (int id : {0, 2, 3})
+        EXPECT_EQ(windowTitle(id), "Tarnvik选型" + std::string(19, ' ') + credit) << id;
 }
 
 TEST(WindowModelStart, ShowsTheDefaultDesign) {

@@ -38,7 +38,7 @@ const char* kindName(ControlKind kind) {
 // The table in document order, each control with what it holds.
 val controlsInDocumentOrder() {
     val all = val::array();
-    for (const ControlSpec* c : documentOrder()) {
+    for (const Control* c : documentOrder()) {
         val control = val::object();
         control.set("name", text(c->name));
         control.set("kind", val(kindName(c->kind)));
@@ -62,7 +62,7 @@ val window() {
     val facts = val::object();
     facts.set("width", windowWidthTwips);
     facts.set("height", windowHeightTwips);
-    facts.set("noticeTitle", text(noticeTitle()));
+    facts.set("noticeTitle", text(noticeText::title));
     facts.set("noticeButton", text(noticeButton));
     facts.set("printSheetCaption", text(printSheetCaption));
     facts.set("startFocus", text(startFocus));
@@ -81,43 +81,13 @@ val toJs(const Reaction& reaction) {
     return result;
 }
 
-val entries(const std::vector<SheetEntry>& list) {
-    val all = val::array();
-    for (const SheetEntry& entry : list) {
-        val one = val::object();
-        one.set("caption", entry.caption);
-        one.set("value", entry.value);
-        all.call<void>("push", one);
-    }
-    return all;
-}
-
-val lines(const std::vector<std::string>& list) {
-    val all = val::array();
-    for (const std::string& line : list) all.call<void>("push", line);
-    return all;
-}
-
-// The calculation sheet of the report on display, dated as given; null before any report.
-val sheet(const WindowModel& model, const std::string& date) {
+// The calculation sheet of the report on display, dated as given, as the engine renders it in HTML
+// (every text in it escaped); null before any report.
+val sheetHtml(const WindowModel& model, const std::string& date) {
     const auto& shown = model.shownCalculation();
     if (!shown) return val::null();
-    const CalculationSheet sheet =
-        buildCalculationSheet(shown->inputs, shown->buildingClass, shown->result, date);
-    val result = val::object();
-    result.set("title", sheet.title);
-    result.set("date",
-               std::string(sheetText::date) + std::string(sheetText::fieldSeparator) + sheet.date);
-    result.set(
-        "headings",
-        lines({std::string(sheetText::inputsHeading), std::string(sheetText::formulaHeading),
-               std::string(sheetText::volumesHeading), std::string(sheetText::resultHeading)}));
-    result.set("inputs", entries(sheet.inputs));
-    result.set("formula", lines(sheet.formula));
-    result.set("volumes", entries(sheet.volumes));
-    result.set("result", lines(sheet.result));
-    result.set("separator", text(sheetText::fieldSeparator));
-    return result;
+    return val(renderSheetHtml(
+        buildCalculationSheet(shown->inputs, shown->buildingClass, shown->result, date)));
 }
 
 // Everything a view shows, in one crossing.
@@ -128,7 +98,7 @@ val snapshot(const WindowModel& model) {
     state.set("totalPersonsTooltip", model.totalPersonsTooltip());
     state.set("focused", model.focused());
     val controlsState = val::object();
-    for (const ControlSpec& c : controls()) {
+    for (const Control& c : controls()) {
         const ControlState& s = model.state(c.name);
         val one = val::object();
         one.set("text", s.text);
@@ -156,8 +126,8 @@ EMSCRIPTEN_BINDINGS(tarnvik) {
     emscripten::class_<WindowModel>("WindowModel")
         .constructor<int>()
         .function("snapshot", optional_override([](const WindowModel& m) { return snapshot(m); }))
-        .function("sheet", optional_override([](const WindowModel& m, std::string date) {
-                      return sheet(m, date);
+        .function("sheetHtml", optional_override([](const WindowModel& m, std::string date) {
+                      return sheetHtml(m, date);
                   }))
         .function("textEdited",
                   optional_override([](WindowModel& m, std::string box, std::string t) {

@@ -146,26 +146,40 @@
     showActiveEntry();
   }
 
+  // The keys of the window's combo box. Closed, the arrows, Page Up/Down and Home/End choose the
+  // previous, next, first or last class at once and run its reaction; Alt+Down, F4, Enter and Space
+  // open the list. Open, they move the active entry; Enter or Space chooses it, Escape closes.
   function dropDownKey(event) {
     const { list } = comboParts();
     const count = list.children.length;
-    const open = !list.hidden;
-    const moves = { ArrowDown: 1, ArrowUp: -1, Home: -count, End: count, PageDown: count, PageUp: -count };
-    if (!open) {
-      if (['ArrowDown', 'ArrowUp', 'Enter', ' ', 'F4'].includes(event.key)) {
+    if (list.hidden) {
+      const opens = (event.key === 'ArrowDown' && event.altKey) || ['F4', 'Enter', ' '].includes(event.key);
+      if (opens) {
         event.preventDefault();
         openList();
+        return;
       }
+      const current = model.snapshot().buildingClass;
+      const steps = { ArrowDown: current + 1, PageDown: current + 1, ArrowUp: current - 1, PageUp: current - 1,
+        Home: 0, End: count - 1 };
+      if (!(event.key in steps) || event.ctrlKey || event.metaKey) return;
+      event.preventDefault();
+      const entry = steps[event.key];
+      if (entry >= 0 && entry < count && entry !== current) react(model.buildingClassChosen(entry));
       return;
     }
-    if (event.key in moves) {
+    const moves = { ArrowDown: 1, ArrowUp: -1, Home: -count, End: count, PageDown: count, PageUp: -count };
+    if (event.key === 'ArrowUp' && event.altKey) {
+      event.preventDefault();
+      chooseEntry(activeEntry);
+    } else if (event.key in moves) {
       event.preventDefault();
       activeEntry = Math.min(count - 1, Math.max(0, activeEntry + moves[event.key]));
       showActiveEntry();
     } else if (event.key === 'Enter' || event.key === ' ') {
       event.preventDefault();
       chooseEntry(activeEntry);
-    } else if (event.key === 'Escape') {
+    } else if (event.key === 'Escape' || event.key === 'F4') {
       event.preventDefault();
       closeList();
     } else if (event.key === 'Tab') {
@@ -238,41 +252,20 @@
     return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
   }
 
-  function showSheet(sheet) {
+  // The engine's own rendering of the sheet, whose every text it has escaped; parsed inert (no
+  // script runs in a parsed document) and moved into the page.
+  function showSheet(html) {
+    const parsed = new DOMParser().parseFromString(html, 'text/html');
     const article = document.getElementById('Sheet');
-    const add = (parent, tag, text, attributes) => {
-      const element = make(tag, attributes);
-      if (text !== undefined) element.textContent = text;
-      parent.append(element);
-      return element;
-    };
-    const table = (rows) => {
-      const body = add(add(article, 'table'), 'tbody');
-      for (const row of rows) {
-        const line = add(body, 'tr');
-        add(line, 'th', row.caption, { scope: 'row' });
-        add(line, 'td', row.value);
-      }
-    };
-    article.replaceChildren();
-    add(article, 'h2', sheet.title, { id: 'SheetTitle' });
-    add(article, 'p', sheet.date);
-    const [inputs, formula, volumes, result] = sheet.headings;
-    add(article, 'h3', inputs);
-    table(sheet.inputs);
-    add(article, 'h3', formula);
-    for (const line of sheet.formula) add(article, 'p', line);
-    add(article, 'h3', volumes);
-    table(sheet.volumes);
-    add(article, 'h3', result);
-    for (const line of sheet.result) add(article, 'p', line);
+    article.replaceChildren(...parsed.body.childNodes);
+    article.querySelector('h1').id = 'SheetTitle';
   }
 
   // The browser's own print command prints the sheet too, whenever the action is offered.
   function beforePrint() {
     const printingSheet = !document.getElementById('PrintSheet').hidden;
     document.body.classList.toggle('printing-sheet', printingSheet);
-    if (printingSheet) showSheet(model.sheet(calculationDate));
+    if (printingSheet) showSheet(model.sheetHtml(calculationDate));
   }
 
   function moveFocus(name) {

@@ -197,13 +197,67 @@ describe('typing and choosing', () => {
     await page.keyboard.press('Escape');
     assert.equal(await page.isVisible(`#${list}`), false);
     // The keyboard alone: open, move down one entry, choose.
-    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Alt+ArrowDown');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
     assert.equal(await page.textContent('#Combo1'), classes[2]);
     assert.equal(await value(page, 'Text3'), '60');
     assert.equal(await focused(page), 'Combo1');
   });
+
+  // As in the window: on the closed box these keys choose a class at once, its reaction run.
+  for (const [keys, entry, users] of [[['ArrowDown'], 2, '60'], [['ArrowUp'], 0, '150'], [['PageDown'], 2, '60'],
+    [['PageUp'], 0, '150'], [['Home'], 0, '150'], [['End'], 3, '15'], [['ArrowDown', 'ArrowDown'], 3, '15'],
+    [['End', 'ArrowDown'], 3, '15'], [['Home', 'ArrowUp', 'PageUp'], 0, '150']]) {
+    test(`${keys.join(', ')} on the closed box choose class ${entry + 1} at once`, async () => {
+      const page = await fresh();
+      await page.focus('#Combo1');
+      for (const key of keys) await page.keyboard.press(key);
+      assert.equal(await page.isVisible('#Combo1List'), false);
+      assert.equal(await page.getAttribute('#Combo1', 'aria-expanded'), 'false');
+      assert.equal(await page.textContent('#Combo1'), classes[entry]);
+      assert.equal(await page.getAttribute(`#Combo1Entry${entry + 1}`, 'aria-selected'), 'true');
+      assert.equal(await value(page, 'Text3'), users);
+      assert.equal(await focused(page), 'Combo1');
+      await noNotice(page);
+    });
+  }
+
+  test('an arrow key on the closed list runs the refusal of an unreal total', async () => {
+    const page = await fresh();
+    await type(page, 'Text2', '2000');
+    await page.focus('#Combo1');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await closeNotice(page), '请输入真实的设计总人数');
+    assert.equal(await value(page, 'Text2'), '');
+    assert.equal(await page.textContent('#Combo1'), classes[2]);
+  });
+
+  for (const key of ['Alt+ArrowDown', 'F4', 'Enter', 'Space']) {
+    test(`${key} opens the list; its arrows move the active entry, Enter chooses, Escape closes`, async () => {
+      const page = await fresh();
+      await page.focus('#Combo1');
+      await page.keyboard.press(key);
+      assert.equal(await page.isVisible('#Combo1List'), true);
+      assert.equal(await page.getAttribute('#Combo1', 'aria-expanded'), 'true');
+      assert.equal(await page.getAttribute('#Combo1', 'aria-activedescendant'), 'Combo1Entry2');
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await page.getAttribute('#Combo1', 'aria-activedescendant'), 'Combo1Entry3');
+      assert.equal(await page.textContent('#Combo1'), classes[1]);  // not chosen yet
+      await page.keyboard.press('Escape');
+      assert.equal(await page.isVisible('#Combo1List'), false);
+      assert.equal(await page.getAttribute('#Combo1', 'aria-activedescendant'), null);
+      assert.equal(await page.textContent('#Combo1'), classes[1]);
+      await page.keyboard.press(key);
+      await page.keyboard.press('End');
+      assert.equal(await page.getAttribute('#Combo1', 'aria-activedescendant'), 'Combo1Entry4');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.isVisible('#Combo1List'), false);
+      assert.equal(await page.textContent('#Combo1'), classes[3]);
+      assert.equal(await value(page, 'Text3'), '15');
+      assert.equal(await focused(page), 'Combo1');
+    });
+  }
 
   for (const [total, entry, users] of [['2000', 1, '0'], ['2000abc', 2, '0'], ['5000', 0, '']]) {
     test(`choosing class ${entry + 1} with "${total}" is refused, the class shown or not`, async () => {
@@ -295,6 +349,10 @@ describe('Calculate and Return', () => {
     await page.emulateMedia({ media: 'print' });
     assert.equal(await page.isVisible('#MainForm'), false);
     assert.equal(await page.textContent('#SheetTitle'), '化粪池有效容积计算书');
+    // The engine's own rendering, headings and tables as it writes them.
+    assert.deepEqual(await page.$$eval('#Sheet h2', (h) => h.map((e) => e.textContent)),
+      ['一、设计参数', '二、计算公式', '三、计算结果', '四、选型']);
+    assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 12 + 4);
     const sheet = await page.textContent('#Sheet');
     for (const line of startReport.split('\n')) assert.ok(sheet.includes(line), line);
     assert.ok(sheet.includes('住宅、集体宿舍、招待所、旅馆'));
@@ -353,7 +411,11 @@ describe('accessibility and looks', () => {
     assert.deepEqual(await scan(page), []);
     await page.click('#Combo1');
     assert.deepEqual(await scan(page), []);
+    await page.keyboard.press('ArrowDown');  // an active entry other than the chosen one
+    assert.deepEqual(await scan(page), []);
     await page.keyboard.press('Escape');
+    await page.keyboard.press('ArrowDown');  // chosen from the closed box
+    assert.deepEqual(await scan(page), []);
     await page.click('#Command1');
     assert.deepEqual(await scan(page), []);
     await type(page, 'Text1', '');
