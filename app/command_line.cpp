@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 namespace tarnvik {
@@ -131,7 +132,13 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
     const std::function<void(std::string_view)> report = [](std::string_view line) {
         print(stderr, std::string(line) + "\n");
     };
-    const BatchCounts counts = runBatch(input, format, write, report);
+    BatchCounts counts;
+    try {
+        counts = runBatch(input, format, write, report);
+    } catch (const std::runtime_error&) {  // the system's iconv cannot decode GB18030
+        printLine(stderr, QStringLiteral("本系统不支持GB18030编码转换，无法读取批量文件"));
+        return failed;
+    }
     if (input.bad()) {
         printLine(stderr, QStringLiteral("读取文件“%1”时出错").arg(inputPath));
         return failed;  // the output file, unfinished, is discarded with `output`
