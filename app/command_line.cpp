@@ -238,7 +238,13 @@ int runCommandLine(int argc, char* argv[]) {
             : std::make_unique<QCoreApplication>(argc, argv);
     setApplicationIdentity();
     installChineseQtTranslations(*application);
-    return parseAndRun(QCoreApplication::arguments());
+    const int status = parseAndRun(QCoreApplication::arguments());
+    // A full disk or a closed pipe must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        printLine(stderr, QStringLiteral("无法写入标准输出"));
+        return failed;
+    }
+    return status;
 }
 
 }  // namespace tarnvik

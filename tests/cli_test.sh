@@ -63,6 +63,15 @@ expect 1 refused --sheet --total 2000 --users 10 --format json
 contains "$out/refused.err" "请输入真实的设计总人数"
 contains "$out/refused.out" '"field":"Text2"'
 
+# A failed write to the standard output is a failure, not a success.
+for args in "--sheet" "--sheet --format json" "--help" "--batch $data/batch-utf8-bom.csv"; do
+    # shellcheck disable=SC2086
+    "$binary" $args >/dev/full 2>"$out/full.err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "$args >/dev/full: exit status $status, expected 1"
+    contains "$out/full.err" "无法写入标准输出"
+done
+
 # The PDF: its text holds the sheet's lines, in characters that can be searched.
 expect 0 pdf --sheet --pdf "$out/sheet.pdf"
 if pdftotext "$out/sheet.pdf" "$out/sheet-pdf.txt"; then
