@@ -119,8 +119,7 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
     const QString outputPath = parser.value(QStringLiteral("output"));
     QSaveFile output(outputPath);
     if (toFile && !output.open(QIODevice::WriteOnly)) {
-        printLine(stderr,
-                  QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
+        printLine(stderr, fileWriteFailure(outputPath, output.errorString()));
         return failed;
     }
     const std::function<void(std::string_view)> write = [&](std::string_view piece) {
@@ -145,8 +144,7 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
     }
     if (counts.headerRefused) return failed;
     if (toFile && !output.commit()) {
-        printLine(stderr,
-                  QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
+        printLine(stderr, fileWriteFailure(outputPath, output.errorString()));
         return failed;
     }
     return counts.badRows > 0 || counts.notices > 0 ? failed : done;

@@ -36,10 +36,13 @@ void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
     document.print(&device);
 }
 
+QString fileWriteFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("无法写入文件“%1”：%2").arg(path, reason);
+}
+
 QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) return fileWriteFailure(path, file.errorString());
     {
         QPdfWriter writer(&file);
         // The document lays out its own margins of 2 cm within the page.
@@ -51,7 +54,7 @@ QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
                           QCoreApplication::applicationVersion());
         paintSheet(sheet, writer);
     }
-    if (!file.commit()) return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    if (!file.commit()) return fileWriteFailure(path, file.errorString());
     return {};
 }
 

@@ -16,6 +16,9 @@ void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device);
 // language, or an empty text.
 QString writeSheetPdf(const CalculationSheet& sheet, const QString& path);
 
+// The notice for a file that could not be written: its path and the system's reason.
+QString fileWriteFailure(const QString& path, const QString& reason);
+
 // Qt's own dialogs, menus and messages speak Chinese whatever the system's locale.
 void installChineseQtTranslations(QCoreApplication& application);
 
