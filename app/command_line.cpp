@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <fstream>
@@ -117,14 +116,14 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
     }
     const bool toFile = parser.isSet(QStringLiteral("output"));
     const QString outputPath = parser.value(QStringLiteral("output"));
-    QSaveFile output(outputPath);
-    if (toFile && !output.open(QIODevice::WriteOnly)) {
-        printLine(stderr, fileWriteFailure(outputPath, output.errorString()));
+    const std::unique_ptr<QFileDevice> output = wholeFile(outputPath);
+    if (toFile && !output->open(QIODevice::WriteOnly)) {
+        printLine(stderr, fileWriteFailure(outputPath, output->errorString()));
         return failed;
     }
     const std::function<void(std::string_view)> write = [&](std::string_view piece) {
         if (toFile)
-            output.write(piece.data(), static_cast<qint64>(piece.size()));
+            output->write(piece.data(), static_cast<qint64>(piece.size()));
         else
             print(stdout, piece);
     };
@@ -143,8 +142,8 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
         return failed;  // the output file, unfinished, is discarded with `output`
     }
     if (counts.headerRefused) return failed;
-    if (toFile && !output.commit()) {
-        printLine(stderr, fileWriteFailure(outputPath, output.errorString()));
+    if (toFile && !commitWholeFile(*output)) {
+        printLine(stderr, fileWriteFailure(outputPath, output->errorString()));
         return failed;
     }
     return counts.badRows > 0 || counts.notices > 0 ? failed : done;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -15,8 +17,8 @@ namespace tarnvik {
 namespace {
 
 // Qt writes a PDF's text map from the font's own character map, taking the lowest character of each
-// glyph. The full Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common ideographs (a
-// copied "日" would read U+2F47); the program's own font maps each of its glyphs once.
+// glyph. The full Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common ideographs
+// (a copied "日" would read U+2F47); the program's own font maps each of its glyphs once.
 constexpr int sheetPointSize = 10;
 constexpr int pdfResolution = 300;
 
@@ -36,15 +38,31 @@ void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
     document.print(&device);
 }
 
+std::unique_ptr<QFileDevice> wholeFile(const QString& path) {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        return std::make_unique<QFile>(path);
+    return std::make_unique<QSaveFile>(path);
+}
+
+bool commitWholeFile(QFileDevice& file) {
+    // QSaveFile::commit() overlooks a failure to write out its buffer (a full disk, a file size
+    // limit) and would rename the cut-off file over the target; unless committed, it is removed.
+    if (!file.flush() || file.error() != QFileDevice::NoError) return false;
+    if (auto* saveFile = qobject_cast<QSaveFile*>(&file)) return saveFile->commit();
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
 QString fileWriteFailure(const QString& path, const QString& reason) {
     return QStringLiteral("无法写入文件“%1”：%2").arg(path, reason);
 }
 
 QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fileWriteFailure(path, file.errorString());
+    const std::unique_ptr<QFileDevice> file = wholeFile(path);
+    if (!file->open(QIODevice::WriteOnly)) return fileWriteFailure(path, file->errorString());
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.get());
         // The document lays out its own margins of 2 cm within the page.
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(), QPageLayout::Millimeter));
@@ -54,7 +72,7 @@ QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
                           QCoreApplication::applicationVersion());
         paintSheet(sheet, writer);
     }
-    if (!file.commit()) return fileWriteFailure(path, file.errorString());
+    if (!commitWholeFile(*file)) return fileWriteFailure(path, file->errorString());
     return {};
 }
 
