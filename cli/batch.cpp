@@ -23,6 +23,8 @@ constexpr std::string_view unknownColumn = "未知的列名：";
 constexpr std::string_view repeatedColumn = "重复的列名：";
 constexpr std::string_view notUtf8 = "不是有效的UTF-8文本";
 constexpr std::string_view notGb18030 = "不是有效的GB18030文本";
+constexpr std::string_view neitherEncoding = "既不是有效的UTF-8文本，也不是有效的GB18030文本";
+constexpr std::string_view utf8InGb18030 = "是UTF-8文本，而前面的行是GB18030文本";
 constexpr std::string_view unclosedQuote = "引号字段未闭合";
 constexpr std::string_view textAfterQuote = "引号字段之后还有其他字符";
 constexpr std::string_view quoteInUnquoted = "未加引号的字段中有引号";
@@ -193,8 +195,8 @@ private:
         }
         const std::optional<std::string> text = decoded(record_);
         if (!text) {
-            if (columns_.empty()) return refuseHeader(lineNumbered(recordLine_, encodingReason()));
-            return badRow({}, encodingReason());
+            if (columns_.empty()) return refuseHeader(lineNumbered(recordLine_, encodingFailure_));
+            return badRow({}, encodingFailure_);
         }
         const auto broken = splitCsvRecord(*text, fields_);
         if (columns_.empty()) {
@@ -213,20 +215,41 @@ private:
         row();
     }
 
+    // A record that is ASCII reads alike in both encodings. The first other record decides the
+    // encoding: UTF-8 if it is valid UTF-8, else GB18030 if it decodes as such; a record valid in
+    // neither leaves it undecided. A later record that does not fit the decision is refused, never
+    // read as the wrong characters: in a GB18030 file, a valid UTF-8 record is taken for UTF-8.
     std::optional<std::string> decoded(std::string_view raw) {
-        if (encoding_ == Encoding::undecided) {
-            bool ascii = true;
-            for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-            if (ascii) return std::string(raw);
-            encoding_ = isValidUtf8(raw) ? Encoding::utf8 : Encoding::gb18030;
+        bool ascii = true;
+        for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) return std::string(raw);
+        const bool utf8 = isValidUtf8(raw);
+        switch (encoding_) {
+            case Encoding::undecided:
+                if (utf8) {
+                    encoding_ = Encoding::utf8;
+                    return std::string(raw);
+                }
+                if (auto text = gb18030_.decode(raw)) {
+                    encoding_ = Encoding::gb18030;
+                    return text;
+                }
+                encodingFailure_ = reason::neitherEncoding;
+                return std::nullopt;
+            case Encoding::utf8:
+                if (utf8) return std::string(raw);
+                encodingFailure_ = reason::notUtf8;
+                return std::nullopt;
+            case Encoding::gb18030:
+                if (utf8) {
+                    encodingFailure_ = reason::utf8InGb18030;
+                    return std::nullopt;
+                }
+                if (auto text = gb18030_.decode(raw)) return text;
+                encodingFailure_ = reason::notGb18030;
+                return std::nullopt;
         }
-        if (encoding_ == Encoding::utf8)
-            return isValidUtf8(raw) ? std::optional<std::string>(raw) : std::nullopt;
-        return gb18030_.decode(raw);
-    }
-
-    std::string_view encodingReason() const {
-        return encoding_ == Encoding::gb18030 ? reason::notGb18030 : reason::notUtf8;
+        return std::nullopt;
     }
 
     void header() {
@@ -304,6 +327,7 @@ private:
     const std::function<void(std::string_view)>& report_;
     BatchCounts counts_;
     Encoding encoding_ = Encoding::undecided;
+    std::string_view encodingFailure_;  // why the last record could not be decoded
     Gb18030Decoder gb18030_;
     std::vector<std::string_view> columns_;
     std::vector<std::string> fields_;

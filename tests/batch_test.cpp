@@ -142,6 +142,29 @@ TEST(Batch, RefusesALineThatIsNotInTheFilesEncoding) {
     EXPECT_EQ(run.reports, "第3行：不是有效的UTF-8文本\n");
 }
 
+// "一号楼" in UTF-8, and "名称" in GB18030 (not valid UTF-8).
+constexpr std::string_view utf8Label = "\xE4\xB8\x80\xE5\x8F\xB7\xE6\xA5\xBC";
+constexpr std::string_view gb18030Label = "\xC3\xFB\xB3\xC6";
+// Bytes that are neither UTF-8 nor GB18030.
+constexpr std::string_view neitherLabel = "\xFF\xFF";
+
+// The encoding is decided by the first record that is not ASCII and reads in one of them; a record
+// that contradicts the decision is a bad row, never decoded into wrong characters.
+TEST(Batch, DecidesTheEncodingOnlyOnARecordThatReadsInIt) {
+    const auto line = [](std::string_view label) { return std::string(label) + ",150\n"; };
+    const auto neitherFirst = runOn("label,total\n" + line(neitherLabel) + line(utf8Label));
+    EXPECT_EQ(neitherFirst.reports, "第2行：既不是有效的UTF-8文本，也不是有效的GB18030文本\n");
+    EXPECT_NE(neitherFirst.output.find("\r\n3,一号楼,16.85,"), std::string::npos);
+
+    const auto gbThenUtf8 = runOn("label,total\n" + line(gb18030Label) + line(utf8Label));
+    EXPECT_NE(gbThenUtf8.output.find("\r\n2,名称,16.85,"), std::string::npos);
+    EXPECT_EQ(gbThenUtf8.reports, "第3行：是UTF-8文本，而前面的行是GB18030文本\n");
+    EXPECT_EQ(gbThenUtf8.counts.computed, 1);
+
+    const auto gbThenNeither = runOn("label,total\n" + line(gb18030Label) + line(neitherLabel));
+    EXPECT_EQ(gbThenNeither.reports, "第3行：不是有效的GB18030文本\n");
+}
+
 TEST(Batch, WritesAJsonArrayOfSheetObjects) {
     const auto run = runOn("label,users\nA,105\nB,abc\n", BatchFormat::json);
     EXPECT_EQ(run.output,
