@@ -32,6 +32,11 @@ contains() {  # contains FILE TEXT
 expect 0 help --help
 contains "$out/help.out" "--batch <FILE>"
 contains "$out/help.out" "--no-groundwater"
+# The classes and defaults as the engine has them.
+contains "$out/help.out" "公共食堂、影剧院、体育场、其它公共场所(按座位记)"
+contains "$out/help.out" "住宅、集体宿舍、招待所、旅馆（默认）"
+contains "$out/help.out" "设计总人数（默认 150；2000 及以上不予计算）"
+contains "$out/help.out" "清掏周期，天（默认 180）"
 expect 0 version --version
 contains "$out/version.out" "tarnvik 1.0.0"
 
