@@ -5,6 +5,7 @@
 #include "building_class.h"
 #include "building_options.h"
 #include "calculation_sheet.h"
+#include "numeric_text.h"
 #include "outcome_format.h"
 #include "sheet_output.h"
 
@@ -12,11 +13,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 namespace tarnvik {
@@ -39,36 +40,70 @@ int usage(const QString& message) {
     return usageError;
 }
 
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString numberText(double value) { return QString::fromStdString(numberToText(value)); }
+
+// The building options' help, from the engine's own names and start-up values.
+QString classHelp() {
+    const int defaultIndex = BuildingOptions{}.buildingClassIndex;
+    QStringList classes;
+    for (std::size_t i = 0; i < buildingClassNames.size(); ++i)
+        classes << numberText(static_cast<double>(i + 1)) + QLatin1Char(' ') +
+                       fromUtf8(buildingClassNames[i]) +
+                       (static_cast<int>(i) == defaultIndex ? QStringLiteral("（默认）")
+                                                            : QString());
+    return QStringLiteral("建筑类型：") + classes.join(QStringLiteral("，"));
+}
+QString totalHelp() {
+    return QStringLiteral("设计总人数（默认 %1；%2 及以上不予计算）")
+        .arg(fromUtf8(BuildingOptions{}.totalPersonsText), numberText(totalPersonsLimit));
+}
+QString quotaHelp() {
+    return QStringLiteral("污水定额（默认 %1）").arg(fromUtf8(BuildingOptions{}.sewageQuotaText));
+}
+QString hoursHelp() {
+    return QStringLiteral("水力停留时间，小时（默认 %1）")
+        .arg(numberText(BuildingOptions{}.design.retentionHours));
+}
+QString daysHelp() {
+    return QStringLiteral("清掏周期，天（默认 %1）")
+        .arg(numberText(BuildingOptions{}.design.cleaningDays));
+}
+
 // The building options, each standing for a control of the window.
 struct BuildingOption {
     const char* name;
     const char* valueName;  // nullptr: a switch
-    const char* description;
+    QString (*description)();
     std::string_view option;  // the option it sets
     std::string_view value;   // what a switch sets it to
 };
 
 const BuildingOption buildingOptions[] = {
-    {"class",
-     "1..4",
-     "建筑类型：1 医院、疗养院、幼儿园，2 住宅、集体宿舍、招待所、旅馆（默认），3 "
-     "办公楼、教学楼、工业企业生活间，4 公共食堂、影剧院、体育场、其它公共场所",
-     optionName::buildingClass,
+    {"class", "1..4", classHelp, optionName::buildingClass, {}},
+    {"total", "N", totalHelp, optionName::total, {}},
+    {"quota", "L/d", quotaHelp, optionName::quota, {}},
+    {"users",
+     "N",
+     [] { return QStringLiteral("实际使用人数（默认由建筑类型和设计总人数导出）"); },
+     optionName::users,
      {}},
-    {"total", "N", "设计总人数（默认 150；2000 及以上不予计算）", optionName::total, {}},
-    {"quota", "L/d", "污水定额（默认 200）", optionName::quota, {}},
-    {"users", "N", "实际使用人数（默认由建筑类型和设计总人数导出）", optionName::users, {}},
-    {"hours", "12|24|36", "水力停留时间，小时（默认 12）", optionName::hours, {}},
-    {"days", "90|180|360", "清掏周期，天（默认 180）", optionName::days, {}},
-    {"toilet-only", nullptr, "粪便单排（默认污废合流）", optionName::discharge, "toilet-only"},
+    {"hours", "12|24|36", hoursHelp, optionName::hours, {}},
+    {"days", "90|180|360", daysHelp, optionName::days, {}},
+    {"toilet-only", nullptr, [] { return QStringLiteral("粪便单排（默认污废合流）"); },
+     optionName::discharge, "toilet-only"},
     {"structure",
      "brick|concrete-high|concrete-low",
-     "结构：砖砌、混凝土高孔位、混凝土低孔位（默认砖砌）",
+     [] { return QStringLiteral("结构：砖砌、混凝土高孔位、混凝土低孔位（默认砖砌）"); },
      optionName::structure,
      {}},
-    {"no-cover", nullptr, "无覆土", optionName::cover, "no"},
-    {"no-vehicle", nullptr, "不过汽车", optionName::vehicle, "no"},
-    {"no-groundwater", nullptr, "无地下水", optionName::groundwater, "no"},
+    {"no-cover", nullptr, [] { return QStringLiteral("无覆土"); }, optionName::cover, "no"},
+    {"no-vehicle", nullptr, [] { return QStringLiteral("不过汽车"); }, optionName::vehicle, "no"},
+    {"no-groundwater", nullptr, [] { return QStringLiteral("无地下水"); }, optionName::groundwater,
+     "no"},
 };
 
 QCommandLineOption valueOption(const char* name, const char* valueName, const char* description) {
@@ -116,30 +151,34 @@ int runBatchFile(const QCommandLineParser& parser, BatchFormat format) {
     }
     const bool toFile = parser.isSet(QStringLiteral("output"));
     const QString outputPath = parser.value(QStringLiteral("output"));
-    QSaveFile output(outputPath);
-    if (toFile && !output.open(QIODevice::WriteOnly)) {
-        printLine(stderr,
-                  QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
+    const std::unique_ptr<QFileDevice> output = wholeFile(outputPath);
+    if (toFile && !output->open(QIODevice::WriteOnly)) {
+        printLine(stderr, fileWriteFailure(outputPath, output->errorString()));
         return failed;
     }
     const std::function<void(std::string_view)> write = [&](std::string_view piece) {
         if (toFile)
-            output.write(piece.data(), static_cast<qint64>(piece.size()));
+            output->write(piece.data(), static_cast<qint64>(piece.size()));
         else
             print(stdout, piece);
     };
     const std::function<void(std::string_view)> report = [](std::string_view line) {
         print(stderr, std::string(line) + "\n");
     };
-    const BatchCounts counts = runBatch(input, format, write, report);
+    BatchCounts counts;
+    try {
+        counts = runBatch(input, format, write, report);
+    } catch (const std::runtime_error&) {  // the system's iconv cannot decode GB18030
+        printLine(stderr, QStringLiteral("本系统不支持GB18030编码转换，无法读取批量文件"));
+        return failed;
+    }
     if (input.bad()) {
         printLine(stderr, QStringLiteral("读取文件“%1”时出错").arg(inputPath));
         return failed;  // the output file, unfinished, is discarded with `output`
     }
     if (counts.headerRefused) return failed;
-    if (toFile && !output.commit()) {
-        printLine(stderr,
-                  QStringLiteral("无法写入文件“%1”：%2").arg(outputPath, output.errorString()));
+    if (toFile && !commitWholeFile(*output)) {
+        printLine(stderr, fileWriteFailure(outputPath, output->errorString()));
         return failed;
     }
     return counts.badRows > 0 || counts.notices > 0 ? failed : done;
@@ -161,10 +200,10 @@ int parseAndRun(const QStringList& arguments) {
     parser.addOption(valueOption("output", "FILE", "把 --batch 的结果写入文件（默认标准输出）"));
     for (const BuildingOption& option : buildingOptions) {
         if (option.valueName)
-            parser.addOption(valueOption(option.name, option.valueName, option.description));
+            parser.addOption({QString::fromLatin1(option.name), option.description(),
+                              QString::fromLatin1(option.valueName)});
         else
-            parser.addOption(
-                {QString::fromLatin1(option.name), QString::fromUtf8(option.description)});
+            parser.addOption({QString::fromLatin1(option.name), option.description()});
     }
 
     if (!parser.parse(arguments)) return usage(parser.errorText());
@@ -231,7 +270,13 @@ int runCommandLine(int argc, char* argv[]) {
             : std::make_unique<QCoreApplication>(argc, argv);
     setApplicationIdentity();
     installChineseQtTranslations(*application);
-    return parseAndRun(QCoreApplication::arguments());
+    const int status = parseAndRun(QCoreApplication::arguments());
+    // A full disk or a closed pipe must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        printLine(stderr, QStringLiteral("无法写入标准输出"));
+        return failed;
+    }
+    return status;
 }
 
 }  // namespace tarnvik

@@ -13,6 +13,9 @@ namespace tarnvik {
 namespace {
 
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+// A record longer than this is reported and skipped, so that memory stays bounded whatever the
+// file.
+constexpr std::size_t recordLimit = 64 * 1024;
 
 namespace reason {
 constexpr std::string_view emptyFile = "文件中没有列名行";
@@ -20,8 +23,12 @@ constexpr std::string_view unknownColumn = "未知的列名：";
 constexpr std::string_view repeatedColumn = "重复的列名：";
 constexpr std::string_view notUtf8 = "不是有效的UTF-8文本";
 constexpr std::string_view notGb18030 = "不是有效的GB18030文本";
+constexpr std::string_view neitherEncoding = "既不是有效的UTF-8文本，也不是有效的GB18030文本";
+constexpr std::string_view utf8InGb18030 = "是UTF-8文本，而前面的行是GB18030文本";
 constexpr std::string_view unclosedQuote = "引号字段未闭合";
 constexpr std::string_view textAfterQuote = "引号字段之后还有其他字符";
+constexpr std::string_view quoteInUnquoted = "未加引号的字段中有引号";
+constexpr std::string_view tooLong = "记录过长，超过65536字节";
 constexpr std::string_view columnCount = "列数与列名行不符：应为";
 }  // namespace reason
 
@@ -29,20 +36,21 @@ std::string lineNumbered(long long line, std::string_view message) {
     return "第" + numberToText(static_cast<double>(line)) + "行：" + std::string(message);
 }
 
-// Splits one CSV line into fields; a quoted field may hold commas and doubled quotes but must end
-// on its line.
-std::optional<std::string_view> splitCsvLine(std::string_view line,
-                                             std::vector<std::string>& fields) {
+// Splits one CSV record into fields; a quoted field may hold commas, line feeds and doubled
+// quotes. A quote inside an unquoted field is refused: it is most likely the tail of a quoted field
+// that was cut off.
+std::optional<std::string_view> splitCsvRecord(std::string_view record,
+                                               std::vector<std::string>& fields) {
     fields.clear();
     std::size_t i = 0;
     while (true) {
         std::string field;
-        if (i < line.size() && line[i] == '"') {
+        if (i < record.size() && record[i] == '"') {
             ++i;
             while (true) {
-                if (i >= line.size()) return reason::unclosedQuote;
-                if (line[i] == '"') {
-                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                if (i >= record.size()) return reason::unclosedQuote;
+                if (record[i] == '"') {
+                    if (i + 1 < record.size() && record[i + 1] == '"') {
                         field += '"';
                         i += 2;
                         continue;
@@ -50,19 +58,54 @@ std::optional<std::string_view> splitCsvLine(std::string_view line,
                     ++i;
                     break;
                 }
-                field += line[i++];
+                field += record[i++];
             }
-            if (i < line.size() && line[i] != ',') return reason::textAfterQuote;
+            if (i < record.size() && record[i] != ',') return reason::textAfterQuote;
         } else {
-            const std::size_t end = std::min(line.find(',', i), line.size());
-            field.assign(line.substr(i, end - i));
+            const std::size_t end = std::min(record.find(',', i), record.size());
+            field.assign(record.substr(i, end - i));
+            if (field.find('"') != std::string::npos) return reason::quoteInUnquoted;
             i = end;
         }
         fields.push_back(std::move(field));
-        if (i >= line.size()) return std::nullopt;
+        if (i >= record.size()) return std::nullopt;
         ++i;  // the comma
     }
 }
+
+// Follows the quotes of a record byte by byte, to tell whether a line feed ends the record or
+// belongs to a quoted field. Quotes, commas and line feeds never occur inside a multibyte
+// character, in UTF-8 as in GB18030, so the bytes can be followed before they are decoded.
+class QuoteTracker {
+public:
+    void take(std::string_view bytes) {
+        for (char c : bytes) {
+            switch (state_) {
+                case State::fieldStart:
+                    state_ = c == '"'   ? State::quoted
+                             : c == ',' ? State::fieldStart
+                                        : State::unquoted;
+                    break;
+                case State::unquoted:
+                    if (c == ',') state_ = State::fieldStart;
+                    break;
+                case State::quoted:
+                    if (c == '"') state_ = State::quoteInQuoted;
+                    break;
+                case State::quoteInQuoted:
+                    state_ = c == '"'   ? State::quoted
+                             : c == ',' ? State::fieldStart
+                                        : State::unquoted;
+                    break;
+            }
+        }
+    }
+    bool insideQuotes() const { return state_ == State::quoted; }
+
+private:
+    enum class State { fieldStart, unquoted, quoted, quoteInQuoted };
+    State state_ = State::fieldStart;
+};
 
 bool isBlank(const std::vector<std::string>& fields) {
     for (const std::string& field : fields)
@@ -79,15 +122,13 @@ public:
         : format_(format), write_(write), report_(report) {}
 
     BatchCounts run(std::istream& input) {
-        std::string raw;
-        while (std::getline(input, raw)) {
-            ++counts_.lines;
-            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-            if (counts_.lines == 1 && raw.starts_with(utf8ByteOrderMark)) {
-                raw.erase(0, utf8ByteOrderMark.size());
+        while (readRecord(input)) {
+            ++counts_.records;
+            if (recordLine_ == 1 && record_.starts_with(utf8ByteOrderMark)) {
+                record_.erase(0, utf8ByteOrderMark.size());
                 encoding_ = Encoding::utf8;
             }
-            line(raw);
+            this->record();
             if (counts_.headerRefused) return counts_;
         }
         if (columns_.empty()) {
@@ -99,16 +140,67 @@ public:
     }
 
 private:
-    void line(std::string_view raw) {
-        const std::optional<std::string> text = decoded(raw);
-        if (!text) {
-            if (columns_.empty())
-                return refuseHeader(lineNumbered(counts_.lines, encodingReason()));
-            return badRow({}, encodingReason());
+    // Reads one record into record_: a line, and the lines after it while a quoted field is open,
+    // each without its line ending. Past recordLimit, the bytes are followed but not kept, and
+    // the record is marked too long. False when the input has ended.
+    bool readRecord(std::istream& input) {
+        record_.clear();
+        recordTooLong_ = false;
+        recordLine_ = counts_.lines + 1;
+        QuoteTracker quotes;
+        do {
+            if (!readLine(input, quotes)) return counts_.lines >= recordLine_;
+            ++counts_.lines;
+            if (record_.ends_with('\r')) record_.pop_back();
+            if (quotes.insideQuotes()) {
+                quotes.take("\n");
+                keep("\n");
+            }
+        } while (quotes.insideQuotes());
+        if (recordTooLong_) record_.clear();
+        return true;
+    }
+
+    // Reads up to the next line feed, in pieces of chunk_'s size; false when nothing is left.
+    bool readLine(std::istream& input, QuoteTracker& quotes) {
+        bool readAny = false;
+        while (true) {
+            input.getline(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+            const auto got = static_cast<std::size_t>(input.gcount());
+            const bool chunkFull =
+                input.fail() && !input.eof() && !input.bad() && got + 1 == chunk_.size();
+            if (!chunkFull && got == 0 && input.fail()) return readAny;
+            readAny = true;
+            // The line feed, when there was one, is counted but not stored.
+            const std::size_t stored = chunkFull || input.eof() ? got : got - 1;
+            const std::string_view piece(chunk_.data(), stored);
+            quotes.take(piece);
+            keep(piece);
+            if (!chunkFull) return true;
+            input.clear();
         }
-        const auto broken = splitCsvLine(*text, fields_);
+    }
+
+    void keep(std::string_view piece) {
+        if (recordTooLong_ || record_.size() + piece.size() > recordLimit)
+            recordTooLong_ = true;
+        else
+            record_.append(piece);
+    }
+
+    void record() {
+        if (recordTooLong_) {
+            if (columns_.empty()) return refuseHeader(lineNumbered(recordLine_, reason::tooLong));
+            return badRow({}, reason::tooLong);
+        }
+        const std::optional<std::string> text = decoded(record_);
+        if (!text) {
+            if (columns_.empty()) return refuseHeader(lineNumbered(recordLine_, encodingFailure_));
+            return badRow({}, encodingFailure_);
+        }
+        const auto broken = splitCsvRecord(*text, fields_);
         if (columns_.empty()) {
-            if (broken) return refuseHeader(lineNumbered(counts_.lines, *broken));
+            if (broken) return refuseHeader(lineNumbered(recordLine_, *broken));
             if (isBlank(fields_)) {
                 ++counts_.blank;
                 return;
@@ -123,20 +215,41 @@ private:
         row();
     }
 
+    // A record that is ASCII reads alike in both encodings. The first other record decides the
+    // encoding: UTF-8 if it is valid UTF-8, else GB18030 if it decodes as such; a record valid in
+    // neither leaves it undecided. A later record that does not fit the decision is refused, never
+    // read as the wrong characters: in a GB18030 file, a valid UTF-8 record is taken for UTF-8.
     std::optional<std::string> decoded(std::string_view raw) {
-        if (encoding_ == Encoding::undecided) {
-            bool ascii = true;
-            for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-            if (ascii) return std::string(raw);
-            encoding_ = isValidUtf8(raw) ? Encoding::utf8 : Encoding::gb18030;
+        bool ascii = true;
+        for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) return std::string(raw);
+        const bool utf8 = isValidUtf8(raw);
+        switch (encoding_) {
+            case Encoding::undecided:
+                if (utf8) {
+                    encoding_ = Encoding::utf8;
+                    return std::string(raw);
+                }
+                if (auto text = gb18030_.decode(raw)) {
+                    encoding_ = Encoding::gb18030;
+                    return text;
+                }
+                encodingFailure_ = reason::neitherEncoding;
+                return std::nullopt;
+            case Encoding::utf8:
+                if (utf8) return std::string(raw);
+                encodingFailure_ = reason::notUtf8;
+                return std::nullopt;
+            case Encoding::gb18030:
+                if (utf8) {
+                    encodingFailure_ = reason::utf8InGb18030;
+                    return std::nullopt;
+                }
+                if (auto text = gb18030_.decode(raw)) return text;
+                encodingFailure_ = reason::notGb18030;
+                return std::nullopt;
         }
-        if (encoding_ == Encoding::utf8)
-            return isValidUtf8(raw) ? std::optional<std::string>(raw) : std::nullopt;
-        return gb18030_.decode(raw);
-    }
-
-    std::string_view encodingReason() const {
-        return encoding_ == Encoding::gb18030 ? reason::notGb18030 : reason::notUtf8;
+        return std::nullopt;
     }
 
     void header() {
@@ -144,11 +257,11 @@ private:
             const std::string_view option = optionForHeader(name);
             if (option.empty())
                 return refuseHeader(
-                    lineNumbered(counts_.lines, std::string(reason::unknownColumn) + name));
+                    lineNumbered(recordLine_, std::string(reason::unknownColumn) + name));
             for (std::string_view known : columns_)
                 if (known == option)
                     return refuseHeader(
-                        lineNumbered(counts_.lines, std::string(reason::repeatedColumn) + name));
+                        lineNumbered(recordLine_, std::string(reason::repeatedColumn) + name));
             columns_.push_back(option);
         }
         if (format_ == BatchFormat::csv) {
@@ -160,7 +273,7 @@ private:
     }
 
     void row() {
-        RowOrigin origin{{}, counts_.lines};
+        RowOrigin origin{{}, recordLine_};
         if (fields_.size() != columns_.size()) {
             return badRow(origin, std::string(reason::columnCount) +
                                       numberToText(static_cast<double>(columns_.size())) +
@@ -183,7 +296,7 @@ private:
         const BuildingOutcome outcome = evaluateBuilding(options);
         if (const auto* notice = std::get_if<BuildingNotice>(&outcome.outcome)) {
             ++counts_.notices;
-            report_(lineNumbered(counts_.lines, notice->message));
+            report_(lineNumbered(recordLine_, notice->message));
         } else {
             ++counts_.computed;
         }
@@ -192,9 +305,9 @@ private:
     }
 
     void badRow(RowOrigin origin, std::string_view why) {
-        origin.line = counts_.lines;
+        origin.line = recordLine_;
         ++counts_.badRows;
-        report_(lineNumbered(counts_.lines, why));
+        report_(lineNumbered(recordLine_, why));
         emit(format_ == BatchFormat::csv ? badRowCsv(origin, why) : badRowJson(origin, why));
     }
 
@@ -214,9 +327,14 @@ private:
     const std::function<void(std::string_view)>& report_;
     BatchCounts counts_;
     Encoding encoding_ = Encoding::undecided;
+    std::string_view encodingFailure_;  // why the last record could not be decoded
     Gb18030Decoder gb18030_;
     std::vector<std::string_view> columns_;
     std::vector<std::string> fields_;
+    std::vector<char> chunk_ = std::vector<char>(8192);
+    std::string record_;
+    bool recordTooLong_ = false;
+    long long recordLine_ = 0;  // the first line of record_
     bool wroteRow_ = false;
 };
 

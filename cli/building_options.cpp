@@ -1,6 +1,8 @@
 #include "building_options.h"
 
 #include "building_class.h"
+#include "controls.h"
+#include "numeric_text.h"
 
 #include <array>
 #include <utility>
@@ -8,35 +10,24 @@
 namespace tarnvik {
 namespace {
 
-// The window's caption for each option, accepted as a batch header too.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> headerNames{{
-    {optionName::label, "名称"},
-    {optionName::buildingClass, "建筑类型"},
-    {optionName::total, "设计总人数"},
-    {optionName::quota, "污水定额"},
-    {optionName::users, "实际使用人数"},
-    {optionName::hours, "水力停留时间"},
-    {optionName::days, "清掏周期"},
-    {optionName::discharge, "排放方式"},
-    {optionName::structure, "结构"},
-    {optionName::cover, "有覆土"},
-    {optionName::vehicle, "可过汽车"},
-    {optionName::groundwater, "有地下水"},
+// The window's control each option stands for; its caption is accepted as a batch header too.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> optionControls{{
+    {optionName::buildingClass, "Label1"},
+    {optionName::total, "Label4"},
+    {optionName::quota, "Label2"},
+    {optionName::users, "Label5"},
+    {optionName::hours, "Frame2"},
+    {optionName::days, "Frame3"},
+    {optionName::discharge, "Frame5"},
+    {optionName::structure, "Frame4"},
+    {optionName::cover, "Check1"},
+    {optionName::vehicle, "Check2"},
+    {optionName::groundwater, "Check3"},
 }};
+// The label has no control of its own.
+constexpr std::string_view labelHeader = "名称";
 
-// Text1 and Text2 hold at most this many characters (UTF-16 units, as the window counts them).
-constexpr std::size_t quotaMaxLength = 3;
-constexpr std::size_t totalMaxLength = 10;
-
-std::size_t utf16Length(std::string_view utf8) {
-    std::size_t units = 0;
-    for (char byte : utf8) {
-        const auto c = static_cast<unsigned char>(byte);
-        if ((c & 0xC0) != 0x80) ++units;  // a lead byte
-        if (c >= 0xF0) ++units;           // a character beyond the first plane takes two
-    }
-    return units;
-}
+std::string_view caption(std::string_view control) { return findControl(control)->caption; }
 
 std::string join(std::initializer_list<std::string_view> pieces) {
     std::string joined;
@@ -64,8 +55,9 @@ std::string_view trimmed(std::string_view text) {
 
 std::string_view optionForHeader(std::string_view header) {
     header = trimmed(header);
-    for (const auto& [name, caption] : headerNames)
-        if (header == name || header == caption) return name;
+    if (header == optionName::label || header == labelHeader) return optionName::label;
+    for (const auto& [name, control] : optionControls)
+        if (header == name || header == caption(control)) return name;
     return {};
 }
 
@@ -86,10 +78,11 @@ std::optional<std::string> setBuildingOption(BuildingOptions& options, std::stri
         return badValue(name, choice, "1、2、3、4");
     }
     if (name == n::total || name == n::quota) {
-        const std::size_t limit = name == n::total ? totalMaxLength : quotaMaxLength;
-        if (utf16Length(value) > limit)
-            return join(
-                {name, "：“", value, "”过长，最多", name == n::total ? "10" : "3", "个字符"});
+        // The box it stands for accepts no more.
+        const auto* box = findControl(name == n::total ? "Text2" : "Text1");
+        if (utf16Length(value) > static_cast<std::size_t>(box->maxLength))
+            return join({name, "：“", value, "”过长，最多",
+                         numberToText(static_cast<double>(box->maxLength)), "个字符"});
         (name == n::total ? options.totalPersonsText : options.sewageQuotaText) = value;
         return std::nullopt;
     }
@@ -112,22 +105,22 @@ std::optional<std::string> setBuildingOption(BuildingOptions& options, std::stri
         return badValue(name, choice, "90、180、360");
     }
     if (name == n::discharge) {
-        if (choice == "combined" || choice == "污废合流")
+        if (choice == "combined" || choice == caption("Option8"))
             d.combinedDischarge = true;
-        else if (choice == "toilet-only" || choice == "粪便单排")
+        else if (choice == "toilet-only" || choice == caption("Option9"))
             d.combinedDischarge = false;
         else
             return badValue(name, choice, "combined、toilet-only");
         return std::nullopt;
     }
     if (name == n::structure) {
-        if (choice == "brick" || choice == "砖砌") {
+        if (choice == "brick" || choice == caption("Option7")) {
             d.brickStructure = true;
             d.highInlet = false;
-        } else if (choice == "concrete-high" || choice == "高孔位") {
+        } else if (choice == "concrete-high" || choice == caption("Option10")) {
             d.brickStructure = false;
             d.highInlet = true;
-        } else if (choice == "concrete-low" || choice == "低孔位") {
+        } else if (choice == "concrete-low" || choice == caption("Option11")) {
             d.brickStructure = false;
             d.highInlet = false;
         } else {

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -30,12 +32,31 @@ void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
     document.print(&device);
 }
 
+std::unique_ptr<QFileDevice> wholeFile(const QString& path) {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        return std::make_unique<QFile>(path);
+    return std::make_unique<QSaveFile>(path);
+}
+
+bool commitWholeFile(QFileDevice& file) {
+    // QSaveFile::commit() overlooks a failure to write out its buffer (a full disk, a file size
+    // limit) and would rename the cut-off file over the target; unless committed, it is removed.
+    if (!file.flush() || file.error() != QFileDevice::NoError) return false;
+    if (auto* saveFile = qobject_cast<QSaveFile*>(&file)) return saveFile->commit();
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+QString fileWriteFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("无法写入文件“%1”：%2").arg(path, reason);
+}
+
 QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    const std::unique_ptr<QFileDevice> file = wholeFile(path);
+    if (!file->open(QIODevice::WriteOnly)) return fileWriteFailure(path, file->errorString());
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.get());
         // The document lays out its own margins of 2 cm within the page.
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(), QPageLayout::Millimeter));
@@ -45,7 +66,7 @@ QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
                           QCoreApplication::applicationVersion());
         paintSheet(sheet, writer);
     }
-    if (!file.commit()) return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    if (!commitWholeFile(*file)) return fileWriteFailure(path, file->errorString());
     return {};
 }
 

@@ -10,11 +10,15 @@
 
 namespace {
 
-long long count(const std::string& text, std::string_view piece) {
-    long long found = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++found;
-    return found;
+// The records of a CSV text: line ends outside quoted fields.
+long long countRecords(const std::string& csv) {
+    long long records = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        if (csv[i] == '"') quoted = !quoted;
+        if (!quoted && csv.compare(i, 2, "\r\n") == 0) ++records;
+    }
+    return records;
 }
 
 void check(bool condition) {
@@ -39,10 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const long long rows = counts.computed + counts.notices + counts.badRows;
-        check(counts.lines == rows + counts.blank + 1);  // the header line
+        check(counts.records == rows + counts.blank + 1);  // the header line
+        check(counts.records <= counts.lines);
         check(reports == counts.notices + counts.badRows);
         if (format == tarnvik::BatchFormat::csv)
-            check(count(output, "\r\n") == rows + 1);  // no field holds a line feed
+            check(countRecords(output) == rows + 1);
         else
             check(output.starts_with("[") && output.ends_with("]\n"));
     }

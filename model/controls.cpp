@@ -124,4 +124,14 @@ std::string windowTitle(int platformFamilyId) {
     return std::string(programName) + std::string(spacing, ' ') + std::string(credit);
 }
 
+std::size_t utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (char byte : utf8) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c & 0xC0) != 0x80) ++units;  // a lead byte
+        if (c >= 0xF0) ++units;           // a character beyond the first plane takes two
+    }
+    return units;
+}
+
 }  // namespace tarnvik

@@ -28,10 +28,10 @@ struct Control {
     // In twips, from the top-left corner of the container; 15 twips make one pixel at 96 dpi.
     int left, top, width, height;
     bool visible;
-    bool checked;                     // option buttons and check boxes
-    int maxLength;                    // characters a text box accepts; 0: no limit
-    std::string_view labelledBy;      // the label that names the control, if any
-    std::string_view describedBy;     // the label that adds to its name, if any
+    bool checked;                  // option buttons and check boxes
+    int maxLength;                 // UTF-16 units a text box accepts (see utf16Length); 0: no limit
+    std::string_view labelledBy;   // the label that names the control, if any
+    std::string_view describedBy;  // the label that adds to its name, if any
     std::string_view accessibleName;  // a name for a control that no label names
 };
 
@@ -47,6 +47,10 @@ std::span<const Control* const> documentOrder();
 
 // Whether the keyboard focus can ever rest on a control of this kind.
 bool takesFocus(ControlKind kind);
+
+// A UTF-8 text's length in UTF-16 units, as Qt's and HTML's maximum lengths count it: a character
+// beyond the first plane counts two.
+std::size_t utf16Length(std::string_view utf8);
 
 // The window's client area, in twips.
 inline constexpr int windowWidthTwips = 7770;

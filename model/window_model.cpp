@@ -6,13 +6,15 @@
 namespace tarnvik {
 namespace {
 
-// The characters of a UTF-8 text, at most `limit` of them; 0 is no limit.
+// The whole characters of a UTF-8 text that fit in `limit` UTF-16 units; 0 is no limit.
 std::string_view firstCharacters(std::string_view text, int limit) {
     if (limit <= 0) return text;
-    int count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (startsCharacter && count++ == limit) return text.substr(0, i);
+    std::size_t units = 0;
+    for (std::size_t start = 0, end; start < text.size(); start = end) {
+        end = start + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        units += utf16Length(text.substr(start, end - start));
+        if (units > static_cast<std::size_t>(limit)) return text.substr(0, start);
     }
     return text;
 }

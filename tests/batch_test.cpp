@@ -65,20 +65,23 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
         "label,class,quota\n"
         "good,2,200\n"
         "unknown class,9,200\n"
-        "\"broken,2,200\n"
+        "quote\"inside,2,200\n"
         "too many,2,200,1\n"
         ",,\n"
         "notice,2,\n"
-        "\"quoted, \"\"label\"\"\",2,200\n");
+        "\"quoted, \"\"label\"\"\",2,200\n"
+        "\"broken,2,200\n"
+        "never closed,2,200\n");
     EXPECT_EQ(run.counts.computed, 2);
     EXPECT_EQ(run.counts.notices, 1);
-    EXPECT_EQ(run.counts.badRows, 3);
+    EXPECT_EQ(run.counts.badRows, 4);
     EXPECT_EQ(run.counts.blank, 1);
     EXPECT_EQ(run.reports,
               "第3行：class：无效的值“9”，可选：1、2、3、4\n"
-              "第4行：引号字段未闭合\n"
+              "第4行：未加引号的字段中有引号\n"
               "第5行：列数与列名行不符：应为3，实为4\n"
-              "第7行：请输入“污水定额”\n");
+              "第7行：请输入“污水定额”\n"
+              "第9行：引号字段未闭合\n");
     EXPECT_NE(
         run.output.find("3,unknown class,,,,,,,,,,,,,,,class：无效的值“9”，可选：1、2、3、4\r\n"),
         std::string::npos);
@@ -87,9 +90,36 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
     EXPECT_NE(run.output.find("8,\"quoted, \"\"label\"\"\",16.85,"), std::string::npos);
 }
 
+// A spreadsheet writes a line feed inside a quoted field as it is: the record goes on to the next
+// line and is reported by its first; its tail is never read as a building of its own.
+TEST(Batch, ReadsAQuotedFieldAcrossLines) {
+    const auto run = runOn("label,total\n\"A\r\nB\",300\r\nC,150\n\"D\"\"\nE\",150\n");
+    EXPECT_EQ(run.counts.computed, 3) << run.reports;
+    EXPECT_EQ(run.counts.records, 4);
+    EXPECT_EQ(run.counts.lines, 6);
+    EXPECT_NE(run.output.find("\r\n2,\"A\nB\",33.701,"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\r\n4,C,16.85,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n5,\"D\"\"\nE\",16.85,"), std::string::npos);
+    EXPECT_EQ(run.reports, "");
+}
+
+// Memory stays bounded whatever the file: an over-long line or record is reported and skipped up
+// to its end, and the reading goes on after it.
+TEST(Batch, ReportsARecordOverTheLimitAndGoesOn) {
+    const std::string longLabel(70 * 1024, 'x');
+    const std::string longQuoted =
+        "\"" + std::string(40 * 1024, 'y') + "\n" + std::string(40 * 1024, 'z') + "\n2,150\",150\n";
+    const auto run = runOn("label,total\n" + longLabel + ",150\nA,150\n" + longQuoted + "B,150\n");
+    EXPECT_EQ(run.counts.computed, 2) << run.reports;
+    EXPECT_EQ(run.counts.badRows, 2);
+    EXPECT_EQ(run.reports, "第2行：记录过长，超过65536字节\n第4行：记录过长，超过65536字节\n");
+    EXPECT_NE(run.output.find("\r\n7,B,16.85,"), std::string::npos);
+    EXPECT_TRUE(runOn(longLabel + "\n").counts.headerRefused);
+}
+
 // The file comes from someone else: a label that a spreadsheet would run as a formula stays text.
 TEST(Batch, KeepsFormulaLikeLabelsAsText) {
-    const auto run = runOn("label\n=HYPERLINK(\"x\")\n@SUM(A1)\n-1\n");
+    const auto run = runOn("label\n\"=HYPERLINK(\"\"x\"\")\"\n@SUM(A1)\n-1\n");
     EXPECT_NE(run.output.find("\r\n2,\"'=HYPERLINK(\"\"x\"\")\",16.85,"), std::string::npos);
     EXPECT_NE(run.output.find("\r\n3,'@SUM(A1),16.85,"), std::string::npos);
     EXPECT_NE(run.output.find("\r\n4,'-1,16.85,"), std::string::npos);
@@ -110,6 +140,29 @@ TEST(Batch, RefusesALineThatIsNotInTheFilesEncoding) {
     const auto run = runOn("label,total\n一,150\n\xC3\xFB,150\n");
     EXPECT_EQ(run.counts.computed, 1);
     EXPECT_EQ(run.reports, "第3行：不是有效的UTF-8文本\n");
+}
+
+// "一号楼" in UTF-8, and "名称" in GB18030 (not valid UTF-8).
+constexpr std::string_view utf8Label = "\xE4\xB8\x80\xE5\x8F\xB7\xE6\xA5\xBC";
+constexpr std::string_view gb18030Label = "\xC3\xFB\xB3\xC6";
+// Bytes that are neither UTF-8 nor GB18030.
+constexpr std::string_view neitherLabel = "\xFF\xFF";
+
+// The encoding is decided by the first record that is not ASCII and reads in one of them; a record
+// that contradicts the decision is a bad row, never decoded into wrong characters.
+TEST(Batch, DecidesTheEncodingOnlyOnARecordThatReadsInIt) {
+    const auto line = [](std::string_view label) { return std::string(label) + ",150\n"; };
+    const auto neitherFirst = runOn("label,total\n" + line(neitherLabel) + line(utf8Label));
+    EXPECT_EQ(neitherFirst.reports, "第2行：既不是有效的UTF-8文本，也不是有效的GB18030文本\n");
+    EXPECT_NE(neitherFirst.output.find("\r\n3,一号楼,16.85,"), std::string::npos);
+
+    const auto gbThenUtf8 = runOn("label,total\n" + line(gb18030Label) + line(utf8Label));
+    EXPECT_NE(gbThenUtf8.output.find("\r\n2,名称,16.85,"), std::string::npos);
+    EXPECT_EQ(gbThenUtf8.reports, "第3行：是UTF-8文本，而前面的行是GB18030文本\n");
+    EXPECT_EQ(gbThenUtf8.counts.computed, 1);
+
+    const auto gbThenNeither = runOn("label,total\n" + line(gb18030Label) + line(neitherLabel));
+    EXPECT_EQ(gbThenNeither.reports, "第3行：不是有效的GB18030文本\n");
 }
 
 TEST(Batch, WritesAJsonArrayOfSheetObjects) {

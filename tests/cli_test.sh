@@ -32,6 +32,11 @@ contains() {  # contains FILE TEXT
 expect 0 help --help
 contains "$out/help.out" "--batch <FILE>"
 contains "$out/help.out" "--no-groundwater"
+# The classes and defaults as the engine has them.
+contains "$out/help.out" "公共食堂、影剧院、体育场、其它公共场所(按座位记)"
+contains "$out/help.out" "住宅、集体宿舍、招待所、旅馆（默认）"
+contains "$out/help.out" "设计总人数（默认 150；2000 及以上不予计算）"
+contains "$out/help.out" "清掏周期，天（默认 180）"
 expect 0 version --version
 contains "$out/version.out" "tarnvik 1.0.0"
 
@@ -62,6 +67,15 @@ contains "$out/derived.out" '"volume":"32.08","nominal":"40"'
 expect 1 refused --sheet --total 2000 --users 10 --format json
 contains "$out/refused.err" "请输入真实的设计总人数"
 contains "$out/refused.out" '"field":"Text2"'
+
+# A failed write to the standard output is a failure, not a success.
+for args in "--sheet" "--sheet --format json" "--help" "--batch $data/batch-utf8-bom.csv"; do
+    # shellcheck disable=SC2086
+    "$binary" $args >/dev/full 2>"$out/full.err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "$args >/dev/full: exit status $status, expected 1"
+    contains "$out/full.err" "无法写入标准输出"
+done
 
 # The PDF: its text holds the sheet's lines, in characters that can be searched.
 expect 0 pdf --sheet --pdf "$out/sheet.pdf"
@@ -98,6 +112,39 @@ contains "$out/bad-row.out" '"label":"C","row":4,"volume":"16.85"'
 expect 1 unwritable --batch "$data/batch-utf8-bom.csv" --output "$out/help.out/result.csv"
 contains "$out/unwritable.err" "无法写入文件"
 [ ! -e "$out/help.out/result.csv" ] || fail "a file was left behind"
+# Opened, then the writing fails: a full device (written in place, never replaced by a file), and
+# a file size limit that stops the temporary file half way; no file is left behind.
+limited() {  # limited NAME ARGS...: runs the program with files limited to 1 KiB
+    local name=$1
+    shift
+    (trap '' XFSZ && ulimit -f 1 && exec "$binary" "$@") >"$out/$name.out" 2>"$out/$name.err"
+    local actual=$?
+    [ "$actual" -eq 1 ] || fail "$name: exit status $actual, expected 1"
+    contains "$out/$name.err" "无法写入文件"
+}
+{
+    echo "label,total"
+    for i in $(seq 1 100); do echo "building $i,$((i * 10))"; done
+} >"$out/many.csv"
+mkdir "$out/limited"
+limited limited-batch --batch "$out/many.csv" --output "$out/limited/result.csv"
+limited limited-pdf --sheet --pdf "$out/limited/sheet.pdf"
+[ -z "$(ls -A "$out/limited")" ] || fail "a failed write left behind: $(ls -A "$out/limited")"
+for args in "--batch $out/many.csv --output /dev/full" "--sheet --pdf /dev/full"; do
+    # shellcheck disable=SC2086
+    "$binary" $args >/dev/null 2>"$out/device.err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "$args: exit status $status, expected 1"
+    contains "$out/device.err" "无法写入文件“/dev/full”"
+    [ -c /dev/full ] || fail "$args replaced the device /dev/full"
+done
+# A read-only folder, where the permissions hold (not for root).
+if [ "$(id -u)" -ne 0 ]; then
+    mkdir "$out/read-only" && chmod 555 "$out/read-only"
+    expect 1 read-only --batch "$out/many.csv" --output "$out/read-only/result.csv"
+    contains "$out/read-only.err" "无法写入文件"
+    [ -z "$(ls -A "$out/read-only")" ] || fail "a file was left in the read-only folder"
+fi
 # A refused header writes no output file at all.
 printf 'label,colour\nA,red\n' >"$out/bad-header.csv"
 expect 1 bad-header --batch "$out/bad-header.csv" --output "$out/bad-header-result.csv"

@@ -15,6 +15,9 @@
 
 #include <optional>
 
+#include <csignal>
+#include <sys/resource.h>
+
 class SheetActionsTest : public QObject {
     Q_OBJECT
 
@@ -153,6 +156,26 @@ private slots:
         QVERIFY2(seen[0].message.startsWith("无法写入文件“" + bad + "”"),
                  qPrintable(seen[0].message));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"sheet.pdf"});
+
+        // Opened, then the writing stops half way (a file size limit, as a full disk would): the
+        // cut-off file is not renamed over the target and nothing is left behind.
+        const QString limited = folder.filePath("limited.pdf");
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit oneKilobyte = saved;
+        oneKilobyte.rlim_cur = 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &oneKilobyte) == 0);
+        const bool exported = sheet()->exportPdfTo(limited);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(!exported);
+        const auto seenLimited = watchdog.take();
+        QCOMPARE(seenLimited.size(), 1);
+        QVERIFY2(seenLimited[0].message.startsWith("无法写入文件“" + limited + "”"),
+                 qPrintable(seenLimited[0].message));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"sheet.pdf"});
     }
 };
 

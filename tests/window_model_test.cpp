@@ -176,6 +176,11 @@ TEST(WindowModelTyping, BoxesKeepToTheirLengthAndTheUsersBoxDerivesNothing) {
     EXPECT_EQ(window.state("Text2").text, "1234567890");
     window.textEdited("Text2", "一二三四五六七八九十百");  // characters, not bytes
     EXPECT_EQ(window.state("Text2").text, "一二三四五六七八九十");
+    // UTF-16 units, as Qt and HTML count them: "𠀀" (U+20000) takes two, and is not split.
+    window.textEdited("Text1", "1\xF0\xA0\x80\x80\xF0\xA0\x80\x80");
+    EXPECT_EQ(window.state("Text1").text, "1\xF0\xA0\x80\x80");
+    window.textEdited("Text1", "12\xF0\xA0\x80\x80");
+    EXPECT_EQ(window.state("Text1").text, "12");
     window.textEdited("Text3", "77");
     EXPECT_EQ(window.state("Text2").text, "一二三四五六七八九十");
     EXPECT_EQ(window.state("Text3").text, "77");
