@@ -193,7 +193,7 @@ void WindowModel::calculate(Reaction& reaction) {
 void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at("Text2").text; }
 
 void WindowModel::focusEntered(std::string_view control) {
-    if (const Control* spec = findControl(control); spec && takesFocus(spec->kind))
+    if (const Control* entry = findControl(control); entry && takesFocus(entry->kind))
         focused_ = control;
 }
 
