@@ -1,5 +1,6 @@
 #include "calculation_sheet.h"
 #include "building_class.h"
+#include "engine_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +9,8 @@
 namespace tarnvik {
 namespace {
 
-// The window's start values: class 2, 150 persons, 105 users, 200 L/d, combined, 12 h, 180 days,
-// brick, all boxes ticked.
-DesignInputs startValues() {
-    DesignInputs inputs;
-    inputs.totalPersonsText = "150";
-    inputs.sewageQuotaText = "200";
-    inputs.actualUsersText = "105";
-    return inputs;
-}
-
 CalculationSheet sheetOf(const DesignInputs& inputs, std::string_view buildingClass) {
-    const auto outcome = calculate(inputs);
-    const auto* result = std::get_if<CalculationResult>(&outcome);
-    EXPECT_NE(result, nullptr);
-    return buildCalculationSheet(inputs, buildingClass, result ? *result : CalculationResult{},
-                                 "2026-12-12");
+    return buildCalculationSheet(inputs, buildingClass, calculated(inputs), "2026-12-12");
 }
 
 TEST(CalculationSheet, CatalogueCaseAsText) {

@@ -1,5 +1,6 @@
 #include "report.h"
 #include "calculate.h"
+#include "engine_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -49,22 +50,6 @@ INSTANTIATE_TEST_SUITE_P(Options, MakeModelCode,
 TEST(ChooseAtlas, ByStructure) {
     EXPECT_EQ(chooseAtlas(true), "02S701");
     EXPECT_EQ(chooseAtlas(false), "03S702");
-}
-
-// The window's start values: 105 users, 200 L/d, combined, 12 h, 180 days, brick, all boxes ticked.
-DesignInputs startValues() {
-    DesignInputs inputs;
-    inputs.totalPersonsText = "150";
-    inputs.sewageQuotaText = "200";
-    inputs.actualUsersText = "105";
-    return inputs;
-}
-
-CalculationResult calculated(const DesignInputs& inputs) {
-    const auto outcome = calculate(inputs);
-    const auto* result = std::get_if<CalculationResult>(&outcome);
-    EXPECT_NE(result, nullptr);
-    return result ? *result : CalculationResult{};
 }
 
 TEST(Calculate, CatalogueReportForBrick) {
