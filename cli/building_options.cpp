@@ -1,7 +1,9 @@
 #include "building_options.h"
 
 #include "building_class.h"
+#include "concat.h"
 #include "controls.h"
+#include "window_model.h"
 #include "numeric_text.h"
 
 #include <array>
@@ -29,14 +31,8 @@ constexpr std::string_view labelHeader = "名称";
 
 std::string_view caption(std::string_view control) { return findControl(control)->caption; }
 
-std::string join(std::initializer_list<std::string_view> pieces) {
-    std::string joined;
-    for (std::string_view piece : pieces) joined.append(piece);
-    return joined;
-}
-
 std::string badValue(std::string_view name, std::string_view value, std::string_view allowed) {
-    return join({name, "：无效的值“", value, "”，可选：", allowed});
+    return concat({name, "：无效的值“", value, "”，可选：", allowed});
 }
 
 std::optional<bool> yesNo(std::string_view value) {
@@ -81,7 +77,7 @@ std::optional<std::string> setBuildingOption(BuildingOptions& options, std::stri
         // The box it stands for accepts no more.
         const auto* box = findControl(name == n::total ? "Text2" : "Text1");
         if (utf16Length(value) > static_cast<std::size_t>(box->maxLength))
-            return join({name, "：“", value, "”过长，最多",
+            return concat({name, "：“", value, "”过长，最多",
                          numberToText(static_cast<double>(box->maxLength)), "个字符"});
         (name == n::total ? options.totalPersonsText : options.sewageQuotaText) = value;
         return std::nullopt;
@@ -136,7 +132,7 @@ std::optional<std::string> setBuildingOption(BuildingOptions& options, std::stri
                               : d.groundwater) = *flag;
         return std::nullopt;
     }
-    return join({"未知的选项：", name});
+    return concat({"未知的选项：", name});
 }
 
 BuildingOutcome evaluateBuilding(const BuildingOptions& options) {
@@ -154,8 +150,7 @@ BuildingOutcome evaluateBuilding(const BuildingOptions& options) {
                                                                          options.totalPersonsText);
     const CalculateOutcome outcome = calculate(inputs);
     if (const auto* notice = std::get_if<Notice>(&outcome))
-        evaluated.outcome = BuildingNotice{
-            notice->message, notice->focus == InputField::sewageQuota ? "Text1" : "Text3"};
+        evaluated.outcome = BuildingNotice{notice->message, controlOf(notice->focus)};
     else if (const auto* result = std::get_if<CalculationResult>(&outcome))
         evaluated.outcome = *result;
     else

@@ -1,5 +1,6 @@
 #include "calculation_sheet.h"
 
+#include "concat.h"
 #include "numeric_text.h"
 #include "report.h"
 
@@ -7,12 +8,6 @@
 
 namespace tarnvik {
 namespace {
-
-std::string concat(std::initializer_list<std::string_view> pieces) {
-    std::string joined;
-    for (std::string_view piece : pieces) joined.append(piece);
-    return joined;
-}
 
 // A number of the inputs as the calculation read it.
 std::string strictText(std::string_view text) { return numberToText(parseStrictNumber(text)); }

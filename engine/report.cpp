@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "concat.h"
 #include "numeric_text.h"
 
 #include <initializer_list>
@@ -41,12 +42,6 @@ constexpr std::string_view reportEnd = ";";
 constexpr double twoCompartmentFirstShare = 0.75;
 constexpr double threeCompartmentFirstShare = 0.6;
 constexpr double threeCompartmentOtherShare = 0.2;
-
-std::string concat(std::initializer_list<std::string_view> pieces) {
-    std::string joined;
-    for (std::string_view piece : pieces) joined.append(piece);
-    return joined;
-}
 
 std::string joinLines(std::initializer_list<std::string> lines) {
     std::string joined;

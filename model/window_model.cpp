@@ -173,7 +173,7 @@ void WindowModel::calculate(Reaction& reaction) {
     const CalculateOutcome outcome = tarnvik::calculate(inputs);
     if (const auto* notice = std::get_if<Notice>(&outcome)) {
         reaction.notice = notice->message;
-        reaction.focus = notice->focus == InputField::sewageQuota ? "Text1" : "Text3";
+        reaction.focus = controlOf(notice->focus);
         focused_ = reaction.focus;
         return;
     }

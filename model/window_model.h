@@ -84,6 +84,11 @@ private:
     std::optional<ShownCalculation> shownCalculation_;
 };
 
+// The box a notice of the calculation hands the focus to.
+inline std::string_view controlOf(InputField field) {
+    return field == InputField::sewageQuota ? "Text1" : "Text3";
+}
+
 // The caption of every notice's one button; noticeText::title is its title.
 inline constexpr std::string_view noticeButton = "确定";
 
