@@ -8,6 +8,7 @@
 #include "numeric_text.h"
 #include "outcome_format.h"
 #include "sheet_output.h"
+#include "utf8_text.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,10 +39,6 @@ int usage(const QString& message) {
     printLine(stderr, message);
     printLine(stderr, QStringLiteral("用法见 tarnvik --help"));
     return usageError;
-}
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString numberText(double value) { return QString::fromStdString(numberToText(value)); }

@@ -54,10 +54,7 @@ void SheetActions::calculated() {
 }
 
 std::optional<CalculationSheet> SheetActions::sheet() const {
-    const auto& shown = model_.shownCalculation();
-    if (!shown) return std::nullopt;
-    return buildCalculationSheet(shown->inputs, shown->buildingClass, shown->result,
-                                 calculationDate_);
+    return model_.shownSheet(calculationDate_);
 }
 
 QMenu* SheetActions::buildContextMenu() {

@@ -190,6 +190,12 @@ void WindowModel::calculate(Reaction& reaction) {
     at("Label8").visible = false;
 }
 
+std::optional<CalculationSheet> WindowModel::shownSheet(std::string_view date) const {
+    if (!shownCalculation_) return std::nullopt;
+    return buildCalculationSheet(shownCalculation_->inputs, shownCalculation_->buildingClass,
+                                 shownCalculation_->result, date);
+}
+
 void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at("Text2").text; }
 
 void WindowModel::focusEntered(std::string_view control) {

@@ -2,6 +2,7 @@
 
 #include "building_class.h"
 #include "calculate.h"
+#include "calculation_sheet.h"
 #include "controls.h"
 
 #include <optional>
@@ -61,6 +62,8 @@ public:
     DesignInputs designInputs() const;
     // The calculation whose report Text4 holds, if any; a stop leaves it as it was.
     const std::optional<ShownCalculation>& shownCalculation() const { return shownCalculation_; }
+    // The calculation sheet of that report, dated as given; nothing before any report.
+    std::optional<CalculationSheet> shownSheet(std::string_view date) const;
     // The controls the Tab key stops at now, in order: each option group once, at its selected
     // button.
     std::vector<std::string_view> tabStops() const;

@@ -84,10 +84,8 @@ val toJs(const Reaction& reaction) {
 // The calculation sheet of the report on display, dated as given, as the engine renders it in HTML
 // (every text in it escaped); null before any report.
 val sheetHtml(const WindowModel& model, const std::string& date) {
-    const auto& shown = model.shownCalculation();
-    if (!shown) return val::null();
-    return val(renderSheetHtml(
-        buildCalculationSheet(shown->inputs, shown->buildingClass, shown->result, date)));
+    const auto sheet = model.shownSheet(date);
+    return sheet ? val(renderSheetHtml(*sheet)) : val::null();
 }
 
 // Everything a view shows, in one crossing.
