@@ -423,14 +423,9 @@ void MainForm::showState() {
         if (control.kind != ControlKind::optionButton) continue;
         QWidget* option = controls_.value(fromUtf8(control.name));
         if (option->isHidden() == !model_.state(control.name).visible) continue;  // no change
-        QWidget* successor = nullptr;
-        if (!model_.state(control.name).visible)
-            for (const Control& other : controls())
-                if (other.kind == ControlKind::optionButton &&
-                    other.container == control.container && model_.state(other.name).visible &&
-                    model_.state(other.name).checked)
-                    successor = controls_.value(fromUtf8(other.name));
-        option->setFocusProxy(successor);
+        const bool hides = !model_.state(control.name).visible;
+        option->setFocusProxy(
+            hides ? controls_.value(fromUtf8(model_.chosenOption(control.container))) : nullptr);
     }
     for (const Control& control : controls()) {
         QWidget* widget = controls_.value(fromUtf8(control.name));

@@ -120,14 +120,20 @@ void WindowModel::keepFocusVisible(Reaction& reaction) {
     const Control* focused = findControl(focused_);
     if (!focused || states_[indexOf(*focused)].visible) return;
     if (focused->kind != ControlKind::optionButton) return;
+    const std::string_view chosen = chosenOption(focused->container);
+    if (chosen.empty()) return;
+    focused_ = chosen;
+    reaction.focus = chosen;
+}
+
+std::string_view WindowModel::chosenOption(std::string_view group) const {
     for (const Control& control : controls()) {
         const ControlState& state = states_[indexOf(control)];
-        if (control.kind == ControlKind::optionButton && control.container == focused->container &&
-            state.visible && state.checked) {
-            focused_ = control.name;
-            reaction.focus = control.name;
-        }
+        if (control.kind == ControlKind::optionButton && control.container == group &&
+            state.visible && state.checked)
+            return control.name;
     }
+    return {};
 }
 
 Reaction WindowModel::checkSet(std::string_view box, bool ticked) {

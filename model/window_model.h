@@ -64,6 +64,8 @@ public:
     const std::optional<ShownCalculation>& shownCalculation() const { return shownCalculation_; }
     // The calculation sheet of that report, dated as given; nothing before any report.
     std::optional<CalculationSheet> shownSheet(std::string_view date) const;
+    // The option button chosen, and shown, in a group (its frame); empty when none is.
+    std::string_view chosenOption(std::string_view group) const;
     // The controls the Tab key stops at now, in order: each option group once, at its selected
     // button.
     std::vector<std::string_view> tabStops() const;
