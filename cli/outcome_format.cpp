@@ -9,10 +9,6 @@
 namespace tarnvik {
 namespace {
 
-bool exceedsCatalogue(const CalculationResult& result) {
-    return result.design.wholeVolume > largestCatalogueVolume;
-}
-
 // The batch CSV's columns, in order.
 enum Column {
     row,
@@ -142,7 +138,7 @@ std::string outcomeJson(const BuildingOutcome& outcome, const std::optional<RowO
         return object.string("notice", notice->message).string("field", notice->field).close();
     const auto& result = std::get<CalculationResult>(outcome.outcome);
     object.string("volume", result.volumeCaption);
-    if (exceedsCatalogue(result)) {
+    if (exceedsCatalogue(result.design.wholeVolume)) {
         const CompartmentVolumes shares = compartmentVolumes(result.design.volume);
         object.raw("nominal", "null")
             .raw("modelCode", "null")
@@ -192,7 +188,7 @@ std::string outcomeCsv(const BuildingOutcome& outcome, const RowOrigin& origin) 
     const auto& result = std::get<CalculationResult>(outcome.outcome);
     fields[volume] = result.volumeCaption;
     fields[atlas] = result.atlas;
-    if (exceedsCatalogue(result)) {
+    if (exceedsCatalogue(result.design.wholeVolume)) {
         const CompartmentVolumes shares = compartmentVolumes(result.design.volume);
         fields[firstOfTwo] = shares.firstOfTwo;
         fields[firstOfThree] = shares.firstOfThree;

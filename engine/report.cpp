@@ -98,7 +98,7 @@ std::string_view chooseAtlas(bool brickStructure) {
 std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
                         std::string_view shownNominal, std::string_view modelCode,
                         std::string_view atlas, const TankSelection& selection) {
-    if (wholeVolume <= largestCatalogueVolume)
+    if (!exceedsCatalogue(wholeVolume))
         return joinLines({
             concat({text::chosenVolume, shownNominal, text::cubicMetres}),
             concat({text::modelCode, modelCode}),

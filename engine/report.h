@@ -28,6 +28,9 @@ std::string_view chooseAtlas(bool brickStructure);
 
 // Whole volumes above the largest standard tank get the compartment report.
 inline constexpr std::int32_t largestCatalogueVolume = TankCatalogue.back().maxWholeVolume;
+constexpr bool exceedsCatalogue(std::int32_t wholeVolume) {
+    return wholeVolume > largestCatalogueVolume;
+}
 
 // The compartment report's volumes, in cubic metres, as its lines write them.
 struct CompartmentVolumes {
