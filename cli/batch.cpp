@@ -28,9 +28,12 @@ constexpr std::string_view utf8InGb18030 = "是UTF-8文本，而前面的行是G
 constexpr std::string_view unclosedQuote = "引号字段未闭合";
 constexpr std::string_view textAfterQuote = "引号字段之后还有其他字符";
 constexpr std::string_view quoteInUnquoted = "未加引号的字段中有引号";
-constexpr std::string_view tooLong = "记录过长，超过65536字节";
 constexpr std::string_view columnCount = "列数与列名行不符：应为";
 }  // namespace reason
+
+std::string tooLongReason() {
+    return "记录过长，超过" + numberToText(static_cast<double>(recordLimit)) + "字节";
+}
 
 std::string lineNumbered(long long line, std::string_view message) {
     return "第" + numberToText(static_cast<double>(line)) + "行：" + std::string(message);
@@ -190,8 +193,8 @@ private:
 
     void record() {
         if (recordTooLong_) {
-            if (columns_.empty()) return refuseHeader(lineNumbered(recordLine_, reason::tooLong));
-            return badRow({}, reason::tooLong);
+            if (columns_.empty()) return refuseHeader(lineNumbered(recordLine_, tooLongReason()));
+            return badRow({}, tooLongReason());
         }
         const std::optional<std::string> text = decoded(record_);
         if (!text) {
