@@ -2,7 +2,7 @@
 
 namespace tarnvik {
 
-// True when the arguments ask for the command line rather than the window.
+// True when any argument is given: the window takes none, the command line every one.
 bool wantsCommandLine(int argc, char* argv[]);
 
 // --help, --version, --sheet and --batch, without a window. Exit status: 0 done, 1 a notice, a bad

@@ -62,7 +62,7 @@ void BatchCsv(benchmark::State& state) {
         GeneratedBatch file(rows);
         std::istream input(&file);
         const tarnvik::BatchCounts counts =
-            runBatch(input, tarnvik::BatchFormat::csv, write, report);
+            runBatch(input, tarnvik::BatchOptions{}, write, report);
         if (counts.computed + counts.notices != rows) state.SkipWithError("rows were lost");
         benchmark::DoNotOptimize(written);
     }

@@ -66,6 +66,9 @@ void WholeCalculate(benchmark::State& state) {
     inputs.totalPersonsText = "150";
     inputs.sewageQuotaText = "200";
     inputs.actualUsersText = "105";
+    inputs.combinedDischarge = true;
+    inputs.retentionHours = 12;
+    inputs.cleaningDays = 180;
     for (auto _ : state) benchmark::DoNotOptimize(tarnvik::calculate(inputs));
 }
 BENCHMARK(WholeCalculate);

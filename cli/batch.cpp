@@ -1,6 +1,8 @@
 #include "batch.h"
 
 #include "building_options.h"
+#include "concat.h"
+#include "errors.h"
 #include "numeric_text.h"
 #include "outcome_format.h"
 #include "text_encoding.h"
@@ -17,33 +19,20 @@ constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 // file.
 constexpr std::size_t recordLimit = 64 * 1024;
 
-namespace reason {
-constexpr std::string_view emptyFile = "文件中没有列名行";
-constexpr std::string_view unknownColumn = "未知的列名：";
-constexpr std::string_view repeatedColumn = "重复的列名：";
-constexpr std::string_view notUtf8 = "不是有效的UTF-8文本";
-constexpr std::string_view notGb18030 = "不是有效的GB18030文本";
-constexpr std::string_view neitherEncoding = "既不是有效的UTF-8文本，也不是有效的GB18030文本";
-constexpr std::string_view utf8InGb18030 = "是UTF-8文本，而前面的行是GB18030文本";
-constexpr std::string_view unclosedQuote = "引号字段未闭合";
-constexpr std::string_view textAfterQuote = "引号字段之后还有其他字符";
-constexpr std::string_view quoteInUnquoted = "未加引号的字段中有引号";
-constexpr std::string_view columnCount = "列数与列名行不符：应为";
-}  // namespace reason
-
 std::string tooLongReason() {
-    return "记录过长，超过" + numberToText(static_cast<double>(recordLimit)) + "字节";
+    return concat({refusal::recordTooLong.text, "，超过", numberToText(static_cast<double>(recordLimit)),
+                   "字节"});
 }
 
 std::string lineNumbered(long long line, std::string_view message) {
-    return "第" + numberToText(static_cast<double>(line)) + "行：" + std::string(message);
+    return concat({"第", numberToText(static_cast<double>(line)), "行：", message});
 }
 
-// Splits one CSV record into fields; a quoted field may hold commas, line feeds and doubled
+// Splits one CSV record into fields; a quoted field may hold separators, line feeds and doubled
 // quotes. A quote inside an unquoted field is refused: it is most likely the tail of a quoted field
 // that was cut off.
-std::optional<std::string_view> splitCsvRecord(std::string_view record,
-                                               std::vector<std::string>& fields) {
+const RefusalKind* splitCsvRecord(std::string_view record, char separator,
+                                  std::vector<std::string>& fields) {
     fields.clear();
     std::size_t i = 0;
     while (true) {
@@ -51,7 +40,7 @@ std::optional<std::string_view> splitCsvRecord(std::string_view record,
         if (i < record.size() && record[i] == '"') {
             ++i;
             while (true) {
-                if (i >= record.size()) return reason::unclosedQuote;
+                if (i >= record.size()) return &refusal::unclosedQuote;
                 if (record[i] == '"') {
                     if (i + 1 < record.size() && record[i + 1] == '"') {
                         field += '"';
@@ -63,17 +52,41 @@ std::optional<std::string_view> splitCsvRecord(std::string_view record,
                 }
                 field += record[i++];
             }
-            if (i < record.size() && record[i] != ',') return reason::textAfterQuote;
+            if (i < record.size() && record[i] != separator) return &refusal::textAfterQuote;
         } else {
-            const std::size_t end = std::min(record.find(',', i), record.size());
+            const std::size_t end = std::min(record.find(separator, i), record.size());
             field.assign(record.substr(i, end - i));
-            if (field.find('"') != std::string::npos) return reason::quoteInUnquoted;
+            if (field.find('"') != std::string::npos) return &refusal::quoteInUnquoted;
             i = end;
         }
         fields.push_back(std::move(field));
-        if (i >= record.size()) return std::nullopt;
-        ++i;  // the comma
+        if (i >= record.size()) return nullptr;
+        ++i;  // the separator
     }
+}
+
+// The separator of a file, from its header line: the one of comma, semicolon and tab that occurs
+// most often outside quotes (a comma where none does). Spreadsheets with a European list separator
+// write semicolons.
+char separatorOf(std::string_view header) {
+    std::size_t counts[3] = {0, 0, 0};
+    constexpr char candidates[3] = {',', ';', '\t'};
+    bool quoted = false;
+    for (char ch : header) {
+        if (ch == '"') quoted = !quoted;
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!quoted && ch == candidates[k]) ++counts[k];
+    }
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < 3; ++k)
+        if (counts[k] > counts[best]) best = k;
+    return candidates[best];
+}
+
+// Excel's first line "sep=;" names the separator; nothing for any other line.
+std::optional<char> declaredSeparator(std::string_view line) {
+    if (line.size() == 5 && line.starts_with("sep=")) return line[4];
+    return std::nullopt;
 }
 
 // Follows the quotes of a record byte by byte, to tell whether a line feed ends the record or
@@ -81,24 +94,25 @@ std::optional<std::string_view> splitCsvRecord(std::string_view record,
 // character, in UTF-8 as in GB18030, so the bytes can be followed before they are decoded.
 class QuoteTracker {
 public:
+    explicit QuoteTracker(char separator) : separator_(separator) {}
     void take(std::string_view bytes) {
         for (char c : bytes) {
             switch (state_) {
                 case State::fieldStart:
-                    state_ = c == '"'   ? State::quoted
-                             : c == ',' ? State::fieldStart
-                                        : State::unquoted;
+                    state_ = c == '"'          ? State::quoted
+                             : c == separator_ ? State::fieldStart
+                                               : State::unquoted;
                     break;
                 case State::unquoted:
-                    if (c == ',') state_ = State::fieldStart;
+                    if (c == separator_) state_ = State::fieldStart;
                     break;
                 case State::quoted:
                     if (c == '"') state_ = State::quoteInQuoted;
                     break;
                 case State::quoteInQuoted:
-                    state_ = c == '"'   ? State::quoted
-                             : c == ',' ? State::fieldStart
-                                        : State::unquoted;
+                    state_ = c == '"'          ? State::quoted
+                             : c == separator_ ? State::fieldStart
+                                               : State::unquoted;
                     break;
             }
         }
@@ -107,6 +121,7 @@ public:
 
 private:
     enum class State { fieldStart, unquoted, quoted, quoteInQuoted };
+    char separator_;
     State state_ = State::fieldStart;
 };
 
@@ -120,9 +135,9 @@ enum class Encoding { undecided, utf8, gb18030 };
 
 class BatchRun {
 public:
-    BatchRun(BatchFormat format, const std::function<void(std::string_view)>& write,
+    BatchRun(const BatchOptions& options, const std::function<void(std::string_view)>& write,
              const std::function<void(std::string_view)>& report)
-        : format_(format), write_(write), report_(report) {}
+        : options_(options), write_(write), report_(report) {}
 
     BatchCounts run(std::istream& input) {
         while (readRecord(input)) {
@@ -134,11 +149,11 @@ public:
             this->record();
             if (counts_.headerRefused) return counts_;
         }
-        if (columns_.empty()) {
-            refuseHeader(reason::emptyFile);
+        if (!headerRead_) {
+            refuseHeader(refusal::noHeader.text);
             return counts_;
         }
-        write_(format_ == BatchFormat::json ? (wroteRow_ ? "\n]\n" : "]\n") : "");
+        write_(options_.format == BatchFormat::json ? (wroteRow_ ? "\n]\n" : "]\n") : "");
         return counts_;
     }
 
@@ -150,7 +165,7 @@ private:
         record_.clear();
         recordTooLong_ = false;
         recordLine_ = counts_.lines + 1;
-        QuoteTracker quotes;
+        QuoteTracker quotes(separator_);
         do {
             if (!readLine(input, quotes)) return counts_.lines >= recordLine_;
             ++counts_.lines;
@@ -193,24 +208,35 @@ private:
 
     void record() {
         if (recordTooLong_) {
-            if (columns_.empty()) return refuseHeader(lineNumbered(recordLine_, tooLongReason()));
-            return badRow({}, tooLongReason());
+            if (!headerRead_) return refuseHeader(lineNumbered(recordLine_, tooLongReason()));
+            return badRow({}, {std::string(refusal::recordTooLong.code), tooLongReason()});
         }
         const std::optional<std::string> text = decoded(record_);
         if (!text) {
-            if (columns_.empty()) return refuseHeader(lineNumbered(recordLine_, encodingFailure_));
-            return badRow({}, encodingFailure_);
+            if (!headerRead_)
+                return refuseHeader(lineNumbered(recordLine_, encodingFailure_->text));
+            return badRow({}, refused(*encodingFailure_));
         }
-        const auto broken = splitCsvRecord(*text, fields_);
-        if (columns_.empty()) {
-            if (broken) return refuseHeader(lineNumbered(recordLine_, *broken));
+        if (!headerRead_) {
+            if (!separatorDeclared_ && counts_.records == 1) {
+                if (const auto declared = declaredSeparator(*text)) {
+                    separator_ = *declared;
+                    separatorDeclared_ = true;
+                    return;
+                }
+            }
+            if (!separatorDeclared_) separator_ = separatorOf(*text);
+        }
+        const RefusalKind* broken = splitCsvRecord(*text, separator_, fields_);
+        if (!headerRead_) {
+            if (broken) return refuseHeader(lineNumbered(recordLine_, broken->text));
             if (isBlank(fields_)) {
                 ++counts_.blank;
                 return;
             }
             return header();
         }
-        if (broken) return badRow({}, *broken);
+        if (broken) return badRow({}, refused(*broken));
         if (isBlank(fields_)) {
             ++counts_.blank;
             return;
@@ -237,85 +263,107 @@ private:
                     encoding_ = Encoding::gb18030;
                     return text;
                 }
-                encodingFailure_ = reason::neitherEncoding;
+                encodingFailure_ = &refusal::neitherEncoding;
                 return std::nullopt;
             case Encoding::utf8:
                 if (utf8) return std::string(raw);
-                encodingFailure_ = reason::notUtf8;
+                encodingFailure_ = &refusal::notUtf8;
                 return std::nullopt;
             case Encoding::gb18030:
                 if (utf8) {
-                    encodingFailure_ = reason::utf8InGb18030;
+                    encodingFailure_ = &refusal::utf8InGb18030;
                     return std::nullopt;
                 }
                 if (auto text = gb18030_.decode(raw)) return text;
-                encodingFailure_ = reason::notGb18030;
+                encodingFailure_ = &refusal::notGb18030;
                 return std::nullopt;
         }
         return std::nullopt;
     }
 
     void header() {
+        bool chinese = false;
         for (const std::string& name : fields_) {
-            const std::string_view option = optionForHeader(name);
-            if (option.empty())
-                return refuseHeader(
-                    lineNumbered(recordLine_, std::string(reason::unknownColumn) + name));
-            for (std::string_view known : columns_)
-                if (known == option)
-                    return refuseHeader(
-                        lineNumbered(recordLine_, std::string(reason::repeatedColumn) + name));
+            const BuildingOption* option = optionForHeader(name);
+            const std::string written = trimmed(name);
+            if (!option && !isResultColumn(written))
+                return refuseHeader(lineNumbered(recordLine_, unknownHeader(written)));
+            for (const BuildingOption* known : columns_)
+                if (option && known == option)
+                    return refuseHeader(lineNumbered(
+                        recordLine_, concat({refusal::repeatedColumn.text, "：", written})));
             columns_.push_back(option);
+            headers_.push_back(written);
+            chinese = chinese || (option && written == optionCaption(*option, Language::chinese) &&
+                                  written != option->name);
         }
-        if (format_ == BatchFormat::csv) {
-            write_(utf8ByteOrderMark);
-            write_(csvHeader());
+        headerRead_ = true;
+        language_ = options_.language.value_or(chinese ? Language::chinese : Language::english);
+        if (options_.format == BatchFormat::csv) {
+            if (options_.byteOrderMark) write_(utf8ByteOrderMark);
+            write_(csvHeader(language_));
         } else {
             write_("[");
         }
     }
 
-    void row() {
-        RowOrigin origin{{}, recordLine_};
-        if (fields_.size() != columns_.size()) {
-            return badRow(origin, std::string(reason::columnCount) +
-                                      numberToText(static_cast<double>(columns_.size())) +
-                                      "，实为" + numberToText(static_cast<double>(fields_.size())));
+    static std::string unknownHeader(std::string_view written) {
+        std::string english, chinese;
+        for (const BuildingOption& option : buildingOptions()) {
+            english += concat({english.empty() ? "" : "、", option.name});
+            chinese += concat({chinese.empty() ? "" : "、", optionCaption(option, Language::chinese)});
         }
-        BuildingOptions options;
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            const std::string& value = fields_[i];
-            if (columns_[i] == optionName::label) {
-                origin.label = value;
-                continue;
-            }
-            // A blank choice or a blank count of users takes the default, as a missing column does.
-            const bool isText =
-                columns_[i] == optionName::total || columns_[i] == optionName::quota;
-            if (!isText && value.find_first_not_of(" \t") == std::string::npos) continue;
-            if (const auto error = setBuildingOption(options, columns_[i], value))
-                return badRow(origin, *error);
-        }
-        const BuildingOutcome outcome = evaluateBuilding(options);
-        if (const auto* notice = std::get_if<BuildingNotice>(&outcome.outcome)) {
-            ++counts_.notices;
-            report_(lineNumbered(recordLine_, notice->message));
-        } else {
-            ++counts_.computed;
-        }
-        emit(format_ == BatchFormat::csv ? outcomeCsv(outcome, origin)
-                                         : outcomeJson(outcome, origin));
+        return concat({refusal::unknownColumn.text, "“", written, "”，是否应为“",
+                       closestHeader(written), "”？可用的列名：", english, "；或窗口中的名称：",
+                       chinese});
     }
 
-    void badRow(RowOrigin origin, std::string_view why) {
-        origin.line = recordLine_;
+    // The option a notice concerns, as this file's header names it.
+    std::string_view fieldOf(std::string_view control) const {
+        const BuildingOption* option = optionOfControl(control);
+        if (!option) return {};
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (columns_[i] == option) return headers_[i];
+        return optionCaption(*option, language_);
+    }
+
+    void row() {
+        if (fields_.size() != columns_.size()) {
+            return badRow({}, {std::string(refusal::columnCount.code),
+                               concat({refusal::columnCount.text, "：应为",
+                                       numberToText(static_cast<double>(columns_.size())), "，实为",
+                                       numberToText(static_cast<double>(fields_.size()))})});
+        }
+        building_ = Building{};
+        const BuildingOption* label = findBuildingOption(optionName::label);
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (columns_[i] == label) building_.label = fields_[i];
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (!columns_[i] || columns_[i] == label) continue;
+            if (auto refusal = setBuildingOption(building_, *columns_[i], fields_[i], headers_[i]))
+                return badRow(building_.label, *refusal, headers_[i]);
+        }
+        const BuildingOutcome outcome = replay_.replay(building_);
+        if (outcome.calculated) {
+            ++counts_.computed;
+        } else {
+            ++counts_.notices;
+            report_(lineNumbered(recordLine_, outcome.message));
+        }
+        emit(options_.format == BatchFormat::csv
+                 ? outcomeCsv(outcome, recordLine_, language_)
+                 : outcomeJson(outcome, recordLine_, fieldOf(outcome.control)));
+    }
+
+    void badRow(std::string_view label, const Refusal& why, std::string_view field = {}) {
         ++counts_.badRows;
-        report_(lineNumbered(recordLine_, why));
-        emit(format_ == BatchFormat::csv ? badRowCsv(origin, why) : badRowJson(origin, why));
+        report_(lineNumbered(recordLine_, why.message));
+        emit(options_.format == BatchFormat::csv ? refusalCsv(recordLine_, label, why)
+                                                 : refusalJson(recordLine_, label, why, field));
     }
 
     void emit(const std::string& text) {
-        if (format_ == BatchFormat::json) write_(wroteRow_ ? ",\n" : "\n");
+        if (options_.format == BatchFormat::json) write_(wroteRow_ ? ",\n" : "\n");
         write_(text);
         wroteRow_ = true;
     }
@@ -325,28 +373,41 @@ private:
         report_(why);
     }
 
-    BatchFormat format_;
+    static std::string trimmed(std::string_view text) {
+        const auto first = text.find_first_not_of(" \t");
+        if (first == std::string_view::npos) return {};
+        return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+    }
+
+    const BatchOptions& options_;
     const std::function<void(std::string_view)>& write_;
     const std::function<void(std::string_view)>& report_;
     BatchCounts counts_;
     Encoding encoding_ = Encoding::undecided;
-    std::string_view encodingFailure_;  // why the last record could not be decoded
+    const RefusalKind* encodingFailure_ = nullptr;  // why the last record could not be decoded
     Gb18030Decoder gb18030_;
-    std::vector<std::string_view> columns_;
+    char separator_ = ',';
+    bool separatorDeclared_ = false;
+    bool headerRead_ = false;
+    Language language_ = Language::english;
+    std::vector<const BuildingOption*> columns_;  // nothing: a result column, not read
+    std::vector<std::string> headers_;            // as the file writes them
     std::vector<std::string> fields_;
     std::vector<char> chunk_ = std::vector<char>(8192);
     std::string record_;
     bool recordTooLong_ = false;
     long long recordLine_ = 0;  // the first line of record_
     bool wroteRow_ = false;
+    Building building_;
+    BuildingReplay replay_;
 };
 
 }  // namespace
 
-BatchCounts runBatch(std::istream& input, BatchFormat format,
+BatchCounts runBatch(std::istream& input, const BatchOptions& options,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(std::string_view)>& report) {
-    return BatchRun(format, write, report).run(input);
+    return BatchRun(options, write, report).run(input);
 }
 
 }  // namespace tarnvik

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "building_options.h"
+
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string_view>
 
 namespace tarnvik {
 
 enum class BatchFormat { csv, json };
+
+struct BatchOptions {
+    BatchFormat format = BatchFormat::csv;
+    // The CSV header's language; nothing: Chinese when the input's header is, English otherwise.
+    std::optional<Language> language;
+    bool byteOrderMark = true;  // before the CSV, for a spreadsheet to read it as UTF-8
+};
 
 struct BatchCounts {
     long long lines = 0;         // every line read, the header and blank lines included
@@ -19,12 +29,13 @@ struct BatchCounts {
     bool headerRefused = false;  // nothing was computed; the report says why
 };
 
-// Reads a CSV of buildings, UTF-8 (with or without a byte order mark) or GB18030, the first line
-// naming the columns, and writes one output row per building as it goes: CSV (UTF-8 with a byte
-// order mark) or a JSON array. Every row that could not be read or gave a notice is also reported,
-// with its (first) line number; a record over 64 KiB is such a row. Memory does not grow with the
-// number of rows.
-BatchCounts runBatch(std::istream& input, BatchFormat format,
+// Reads a CSV of buildings, UTF-8 (with or without a byte order mark) or GB18030, its fields
+// separated by commas, semicolons or tabs (as the header line shows, or a first line "sep=;"), the
+// header naming the columns in English or by the window's captions, and writes one output row per
+// building as it goes: CSV (UTF-8) or a JSON array. Every row that could not be read or gave a
+// notice is also reported, with its (first) line number; a record over 64 KiB is such a row.
+// Memory does not grow with the number of rows.
+BatchCounts runBatch(std::istream& input, const BatchOptions& options,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(std::string_view)>& report);
 

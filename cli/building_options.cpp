@@ -3,159 +3,393 @@
 #include "building_class.h"
 #include "concat.h"
 #include "controls.h"
-#include "window_model.h"
 #include "numeric_text.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace tarnvik {
 namespace {
 
-// The window's control each option stands for; its caption is accepted as a batch header too.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> optionControls{{
-    {optionName::buildingClass, "Label1"},
-    {optionName::total, "Label4"},
-    {optionName::quota, "Label2"},
-    {optionName::users, "Label5"},
-    {optionName::hours, "Frame2"},
-    {optionName::days, "Frame3"},
-    {optionName::discharge, "Frame5"},
-    {optionName::structure, "Frame4"},
-    {optionName::cover, "Check1"},
-    {optionName::vehicle, "Check2"},
-    {optionName::groundwater, "Check3"},
-}};
-// The label has no control of its own.
-constexpr std::string_view labelHeader = "名称";
+namespace c = control;
+
+constexpr BuildingOption options[] = {
+    {optionName::label, {}, {}},
+    {optionName::buildingClass, c::buildingClass, c::buildingClassLabel},
+    {optionName::total, c::totalPersons, c::totalPersonsLabel},
+    {optionName::quota, c::sewageQuota, c::sewageQuotaLabel},
+    {optionName::users, c::actualUsers, c::actualUsersLabel},
+    {optionName::hours, c::retentionGroup, c::retentionGroup},
+    {optionName::days, c::cleaningGroup, c::cleaningGroup},
+    {optionName::discharge, c::dischargeGroup, c::dischargeGroup},
+    {optionName::structure, c::structureGroup, c::structureGroup},
+    {optionName::cover, c::soilCover, c::soilCover},
+    {optionName::vehicle, c::vehicleLoad, c::vehicleLoad},
+    {optionName::groundwater, c::groundwater, c::groundwater},
+};
+// The label names a building; no control holds it.
+constexpr std::string_view labelCaption = "名称";
+
+constexpr std::array<std::string_view, 6> yesWords{"yes", "true", "1", "y", "是", "有"};
+constexpr std::array<std::string_view, 6> noWords{"no", "false", "0", "n", "否", "无"};
+constexpr std::string_view listSeparator = "、";
 
 std::string_view caption(std::string_view control) { return findControl(control)->caption; }
 
-std::string badValue(std::string_view name, std::string_view value, std::string_view allowed) {
-    return concat({name, "：无效的值“", value, "”，可选：", allowed});
+// The label, which no control holds, counts as a label.
+ControlKind kindOf(const BuildingOption& option) {
+    const Control* control = findControl(option.control);
+    return control ? control->kind : ControlKind::label;
 }
 
-std::optional<bool> yesNo(std::string_view value) {
-    if (value == "yes" || value == "是" || value == "有") return true;
-    if (value == "no" || value == "否" || value == "无") return false;
+// Full-width forms folded, blanks around cut off, Latin letters in lower case: the text as two
+// spellings of one word compare.
+std::string normalized(std::string_view text) {
+    std::string folded = foldFullWidth(text);
+    const std::size_t first = folded.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    folded = folded.substr(first, folded.find_last_not_of(" \t\r\n") + 1 - first);
+    for (char& ch : folded)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return folded;
+}
+
+bool isHeaderChinese(std::string_view writtenAs) {
+    return std::any_of(writtenAs.begin(), writtenAs.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+}
+
+// The option buttons of a group that stand for a value, in the table's order.
+std::vector<const Control*> valuedButtons(std::string_view group) {
+    std::vector<const Control*> buttons;
+    for (const Control& each : controls())
+        if (each.kind == ControlKind::optionButton && each.container == group &&
+            !each.value.empty())
+            buttons.push_back(&each);
+    return buttons;
+}
+
+// The button of a group that only switches its layout (reinforced concrete, whose inlet buttons
+// appear in its place).
+const Control* layoutSwitch(std::string_view group) {
+    for (const Control& each : controls())
+        if (each.kind == ControlKind::optionButton && each.container == group &&
+            each.value.empty())
+            return &each;
+    return nullptr;
+}
+
+// A button hidden at start is reached through its group's layout switch, and its Chinese word
+// names both: 混凝土高孔位.
+std::string chineseWord(const Control& button) {
+    const Control* through = button.visible ? nullptr : layoutSwitch(button.container);
+    return concat({through ? through->caption : "", button.caption});
+}
+
+std::vector<std::string> acceptedWords(const Control& button) {
+    std::vector<std::string> words{normalized(button.value), normalized(button.caption),
+                                   normalized(chineseWord(button))};
+    if (const Control* through = button.visible ? nullptr : layoutSwitch(button.container))
+        words.push_back(normalized(concat({through->caption, "，", button.caption})));
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string list;
+    for (const std::string& word : words) {
+        if (!list.empty()) list += listSeparator;
+        list += word;
+    }
+    return list;
+}
+
+Refusal badValue(const BuildingOption& option, std::string_view writtenAs, std::string_view value,
+                 std::string_view accepted) {
+    return {concat({option.name, refusal::invalidSuffix}),
+            concat({writtenAs, "：无效的值“", value, "”，可选：", accepted})};
+}
+
+std::optional<double> numberIn(std::string_view word) {
+    const std::optional<std::string> plain = plainNumberText(word);
+    return plain ? parseStrictNumber(*plain) : std::nullopt;
+}
+
+std::string numberWord(int number) { return numberToText(static_cast<double>(number)); }
+
+std::vector<std::string> classWords(Language language) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < buildingClassNames.size(); ++i) {
+        words.push_back(numberWord(static_cast<int>(i) + 1));
+        if (language == Language::chinese)
+            words.back() += concat({" ", buildingClassNames[i]});
+    }
+    return words;
+}
+
+std::optional<Refusal> setClass(Building& building, const BuildingOption& option,
+                                std::string_view value, std::string_view writtenAs) {
+    const std::string word = normalized(value);
+    const std::optional<double> number = numberIn(word);
+    for (std::size_t i = 0; i < buildingClassNames.size(); ++i) {
+        if ((number && *number == static_cast<double>(i + 1)) ||
+            word == normalized(buildingClassNames[i])) {
+            building.buildingClass = static_cast<int>(i);
+            return std::nullopt;
+        }
+    }
+    const Language language = isHeaderChinese(writtenAs) ? Language::chinese : Language::english;
+    return badValue(option, writtenAs, value, joined(classWords(language)));
+}
+
+std::optional<Refusal> setNumber(Building& building, const BuildingOption& option,
+                                 std::string_view value, std::string_view writtenAs) {
+    const bool blank = normalized(value).empty();
+    if (blank) {
+        // An empty count of users is derived; an empty total or quota is typed, as the window
+        // then answers it.
+        if (option.control != c::actualUsers) building.typed.emplace_back(option.control, "");
+        return std::nullopt;
+    }
+    const std::optional<std::string> plain = plainNumberText(value);
+    if (!plain)
+        return Refusal{concat({option.name, refusal::invalidSuffix}),
+                       concat({writtenAs, "：无效的值“", value,
+                               "”，应为一个数，如 800、1,200 或 ８００"})};
+    const int limit = findControl(option.control)->maxLength;
+    if (limit > 0 && utf16Length(*plain) > static_cast<std::size_t>(limit))
+        return Refusal{concat({option.name, refusal::tooLongSuffix}),
+                       concat({writtenAs, "：“", value, "”过长，输入框最多", numberWord(limit),
+                               "个字符"})};
+    building.typed.emplace_back(option.control, *plain);
     return std::nullopt;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+std::optional<Refusal> setChoice(Building& building, const BuildingOption& option,
+                                 std::string_view value, std::string_view writtenAs) {
+    const std::string word = normalized(value);
+    if (word.empty()) return std::nullopt;
+    const std::optional<double> number = numberIn(word);
+    const std::vector<const Control*> buttons = valuedButtons(option.control);
+    std::vector<std::string> listed;
+    for (const Control* button : buttons) {
+        const std::vector<std::string> words = acceptedWords(*button);
+        const bool sameNumber = number && parseStrictNumber(button->value) == number;
+        if (sameNumber || std::find(words.begin(), words.end(), word) != words.end()) {
+            building.chosen.push_back(button->name);
+            return std::nullopt;
+        }
+        listed.push_back(isHeaderChinese(writtenAs) ? chineseWord(*button)
+                                                    : std::string(button->value));
+    }
+    return badValue(option, writtenAs, value, joined(listed));
+}
+
+std::optional<Refusal> setCheck(Building& building, const BuildingOption& option,
+                                std::string_view value, std::string_view writtenAs) {
+    const std::string word = normalized(value);
+    if (word.empty()) return std::nullopt;
+    for (const auto& [words, ticked] : {std::pair{yesWords, true}, std::pair{noWords, false}}) {
+        if (std::find(words.begin(), words.end(), word) != words.end()) {
+            building.ticked.emplace_back(option.control, ticked);
+            return std::nullopt;
+        }
+    }
+    return badValue(option, writtenAs, value,
+                    isHeaderChinese(writtenAs) ? "是、否、有、无" : "yes、no、true、false、1、0");
+}
+
+// Edit distance between two texts, counted in characters.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    const auto characters = [](std::string_view text) {
+        std::vector<std::string_view> split;
+        for (std::size_t start = 0, end; start < text.size(); start = end) {
+            end = start + 1;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                ++end;
+            split.push_back(text.substr(start, end - start));
+        }
+        return split;
+    };
+    const auto left = characters(a);
+    const auto right = characters(b);
+    std::vector<std::size_t> row(right.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= left.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= right.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                               diagonal + (left[i - 1] == right[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
 }
 
 }  // namespace
 
-std::string_view optionForHeader(std::string_view header) {
-    header = trimmed(header);
-    if (header == optionName::label || header == labelHeader) return optionName::label;
-    for (const auto& [name, control] : optionControls)
-        if (header == name || header == caption(control)) return name;
-    return {};
+std::span<const BuildingOption> buildingOptions() { return options; }
+
+const BuildingOption* findBuildingOption(std::string_view name) {
+    for (const BuildingOption& option : options)
+        if (option.name == name) return &option;
+    return nullptr;
 }
 
-std::optional<std::string> setBuildingOption(BuildingOptions& options, std::string_view name,
-                                             std::string_view value) {
-    namespace n = optionName;
-    DesignInputs& d = options.design;
-    // Choices may come with blanks around them from a spreadsheet; texts are kept as they are.
-    const std::string_view choice = trimmed(value);
-    if (name == n::buildingClass) {
-        for (int i = 0; i < static_cast<int>(buildingClassNames.size()); ++i) {
-            const char digit[] = {static_cast<char>('1' + i), '\0'};
-            if (choice == digit || choice == buildingClassNames[static_cast<std::size_t>(i)]) {
-                options.buildingClassIndex = i;
-                return std::nullopt;
+std::string_view optionCaption(const BuildingOption& option, Language language) {
+    if (language == Language::english) return option.name;
+    return option.captionControl.empty() ? labelCaption : caption(option.captionControl);
+}
+
+const BuildingOption* optionForHeader(std::string_view header) {
+    const std::string written = normalized(header);
+    for (const BuildingOption& option : options)
+        if (written == option.name || written == optionCaption(option, Language::chinese))
+            return &option;
+    return nullptr;
+}
+
+std::string_view closestHeader(std::string_view header) {
+    const std::string written = normalized(header);
+    std::string_view closest;
+    std::size_t best = std::string_view::npos;
+    for (const BuildingOption& option : options) {
+        for (const Language language : {Language::english, Language::chinese}) {
+            const std::string_view name = optionCaption(option, language);
+            const std::size_t distance = editDistance(written, name);
+            if (distance < best) {
+                best = distance;
+                closest = name;
             }
         }
-        return badValue(name, choice, "1、2、3、4");
     }
-    if (name == n::total || name == n::quota) {
-        // The box it stands for accepts no more.
-        const auto* box = findControl(name == n::total ? "Text2" : "Text1");
-        if (utf16Length(value) > static_cast<std::size_t>(box->maxLength))
-            return concat({name, "：“", value, "”过长，最多",
-                         numberToText(static_cast<double>(box->maxLength)), "个字符"});
-        (name == n::total ? options.totalPersonsText : options.sewageQuotaText) = value;
-        return std::nullopt;
-    }
-    if (name == n::users) {
-        options.actualUsersText = std::string(value);
-        return std::nullopt;
-    }
-    if (name == n::hours) {
-        if (choice == "12" || choice == "24" || choice == "36") {
-            d.retentionHours = choice == "12" ? 12 : choice == "24" ? 24 : 36;
-            return std::nullopt;
-        }
-        return badValue(name, choice, "12、24、36");
-    }
-    if (name == n::days) {
-        if (choice == "90" || choice == "180" || choice == "360") {
-            d.cleaningDays = choice == "90" ? 90 : choice == "180" ? 180 : 360;
-            return std::nullopt;
-        }
-        return badValue(name, choice, "90、180、360");
-    }
-    if (name == n::discharge) {
-        if (choice == "combined" || choice == caption("Option8"))
-            d.combinedDischarge = true;
-        else if (choice == "toilet-only" || choice == caption("Option9"))
-            d.combinedDischarge = false;
-        else
-            return badValue(name, choice, "combined、toilet-only");
-        return std::nullopt;
-    }
-    if (name == n::structure) {
-        if (choice == "brick" || choice == caption("Option7")) {
-            d.brickStructure = true;
-            d.highInlet = false;
-        } else if (choice == "concrete-high" || choice == caption("Option10")) {
-            d.brickStructure = false;
-            d.highInlet = true;
-        } else if (choice == "concrete-low" || choice == caption("Option11")) {
-            d.brickStructure = false;
-            d.highInlet = false;
-        } else {
-            return badValue(name, choice, "brick、concrete-high、concrete-low");
-        }
-        return std::nullopt;
-    }
-    if (name == n::cover || name == n::vehicle || name == n::groundwater) {
-        const auto flag = yesNo(choice);
-        if (!flag) return badValue(name, choice, "yes、no");
-        (name == n::cover     ? d.soilCover
-         : name == n::vehicle ? d.vehicleLoad
-                              : d.groundwater) = *flag;
-        return std::nullopt;
-    }
-    return concat({"未知的选项：", name});
+    return closest;
 }
 
-BuildingOutcome evaluateBuilding(const BuildingOptions& options) {
-    BuildingOutcome evaluated{options.design, BuildingNotice{}};
-    DesignInputs& inputs = evaluated.inputs;
-    // Choosing a class refuses such a total and empties Text2, which ends the calculation.
-    if (isTotalPersonsRefused(options.totalPersonsText)) {
-        evaluated.outcome = BuildingNotice{noticeText::totalPersonsUnreal, "Text2"};
-        return evaluated;
+const BuildingOption* optionOfControl(std::string_view control) {
+    for (const BuildingOption& option : options)
+        if (!option.control.empty() && option.control == control) return &option;
+    return nullptr;
+}
+
+std::optional<Refusal> setBuildingOption(Building& building, const BuildingOption& option,
+                                         std::string_view value, std::string_view writtenAs) {
+    if (option.control.empty()) {
+        building.label = value;
+        return std::nullopt;
     }
-    inputs.totalPersonsText = options.totalPersonsText;
-    inputs.sewageQuotaText = options.sewageQuotaText;
-    inputs.actualUsersText = options.actualUsersText ? *options.actualUsersText
-                                                     : deriveActualUsers(options.buildingClassIndex,
-                                                                         options.totalPersonsText);
-    const CalculateOutcome outcome = calculate(inputs);
-    if (const auto* notice = std::get_if<Notice>(&outcome))
-        evaluated.outcome = BuildingNotice{notice->message, controlOf(notice->focus)};
-    else if (const auto* result = std::get_if<CalculationResult>(&outcome))
-        evaluated.outcome = *result;
-    else
-        evaluated.outcome = BuildingNotice{emptyTotalMessage, "Text2"};
-    return evaluated;
+    switch (kindOf(option)) {
+        case ControlKind::dropDown:
+            return setClass(building, option, value, writtenAs);
+        case ControlKind::textBox:
+            return setNumber(building, option, value, writtenAs);
+        case ControlKind::frame:
+            return setChoice(building, option, value, writtenAs);
+        case ControlKind::checkBox:
+            return setCheck(building, option, value, writtenAs);
+        default:
+            return std::nullopt;
+    }
+}
+
+BuildingOutcome BuildingReplay::replay(const Building& building) {
+    window_ = start_;
+    BuildingOutcome outcome{&building, &window_, false, {}, {}, {}};
+    const auto typeInto = [&](bool total) {
+        for (const auto& [box, text] : building.typed)
+            if ((box == c::totalPersons) == total) window_.textEdited(box, text);
+    };
+    typeInto(true);
+    const Reaction classChosen =
+        window_.buildingClassChosen(building.buildingClass.value_or(window_.buildingClass()));
+    typeInto(false);
+    for (std::string_view button : building.chosen) {
+        if (!window_.state(button).visible)
+            if (const Control* through = layoutSwitch(findControl(button)->container))
+                window_.optionChosen(through->name);
+        window_.optionChosen(button);
+    }
+    for (const auto& [box, ticked] : building.ticked) window_.checkSet(box, ticked);
+
+    // Refused with the class, the building is not calculated: the window has emptied the total.
+    const Reaction reaction =
+        classChosen.notice.empty() ? window_.pressed(c::calculate) : classChosen;
+    if (!reaction.notice.empty()) {
+        outcome.code = reaction.noticeCode;
+        outcome.message = reaction.notice;
+        const Control* focused = findControl(reaction.focus);
+        outcome.control = focused ? focused->name : c::totalPersons;
+        // Users the window derived stand for the total they were derived from.
+        const bool usersTyped =
+            std::any_of(building.typed.begin(), building.typed.end(),
+                        [](const auto& typed) { return typed.first == c::actualUsers; });
+        if (outcome.control == c::actualUsers && !usersTyped) outcome.control = c::totalPersons;
+    } else if (reaction.calculated) {
+        outcome.calculated = true;
+    } else {
+        outcome.code = refusal::totalEmpty.code;
+        outcome.message = refusal::totalEmpty.text;
+        outcome.control = c::totalPersons;
+    }
+    return outcome;
+}
+
+std::string windowValue(const WindowModel& window, const BuildingOption& option,
+                        Language language) {
+    switch (kindOf(option)) {
+        case ControlKind::dropDown: {
+            const int entry = window.buildingClass();
+            return language == Language::english
+                       ? numberWord(entry + 1)
+                       : std::string(buildingClassNames[static_cast<std::size_t>(entry)]);
+        }
+        case ControlKind::textBox:
+            return window.state(option.control).text;
+        case ControlKind::frame: {
+            const Control* button = findControl(window.chosenOption(option.control));
+            if (!button) return {};
+            return language == Language::english ? std::string(button->value)
+                                                  : chineseWord(*button);
+        }
+        case ControlKind::checkBox: {
+            const auto& words = window.state(option.control).checked ? yesWords : noWords;
+            return std::string(language == Language::english ? words[0] : words[4]);
+        }
+        default:
+            return {};
+    }
+}
+
+std::string inputText(const BuildingOutcome& outcome, const BuildingOption& option,
+                      Language language) {
+    if (option.control.empty()) return outcome.building->label;
+    // What was typed, even where the window then emptied it (a refused total).
+    for (auto typed = outcome.building->typed.rbegin(); typed != outcome.building->typed.rend();
+         ++typed)
+        if (typed->first == option.control) return typed->second;
+    return windowValue(*outcome.window, option, language);
+}
+
+std::vector<std::pair<std::string, std::string>> optionChoices(const BuildingOption& option) {
+    std::vector<std::pair<std::string, std::string>> choices;
+    switch (kindOf(option)) {
+        case ControlKind::dropDown:
+            for (std::size_t i = 0; i < buildingClassNames.size(); ++i)
+                choices.emplace_back(numberWord(static_cast<int>(i) + 1), buildingClassNames[i]);
+            break;
+        case ControlKind::frame:
+            for (const Control* button : valuedButtons(option.control))
+                choices.emplace_back(button->value, chineseWord(*button));
+            break;
+        case ControlKind::checkBox:
+            choices.emplace_back(yesWords[0], yesWords[4]);
+            choices.emplace_back(noWords[0], noWords[4]);
+            break;
+        default:
+            break;
+    }
+    return choices;
 }
 
 }  // namespace tarnvik

@@ -1,23 +1,19 @@
 #pragma once
 
-#include "calculate.h"
+#include "errors.h"
+#include "window_model.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
+#include <vector>
 
-// One building as the command line and the batch file give it: each option a text read by the
-// rules of the window's control it stands for.
+// One building as the command line and a batch file give it, replayed on the window model as the
+// user's acts: the command line is a view of the same window, with no rule, default or derivation
+// of its own.
 namespace tarnvik {
-
-struct BuildingOptions {
-    int buildingClassIndex = 1;  // Combo1 entry 2 at start-up
-    std::string totalPersonsText = "150";
-    std::string sewageQuotaText = "200";
-    std::optional<std::string> actualUsersText;  // nothing: derived as the window derives it
-    DesignInputs design;                         // the choices; its texts are filled in
-};
 
 // The option names, as the command line spells them without dashes and as batch headers.
 namespace optionName {
@@ -35,28 +31,77 @@ inline constexpr std::string_view vehicle = "vehicle";
 inline constexpr std::string_view groundwater = "groundwater";
 }  // namespace optionName
 
-// The option a batch header names, by its own name or the window's caption; empty if none.
-std::string_view optionForHeader(std::string_view header);
+enum class Language { english, chinese };
 
-// Sets one option from its text; a failure says why, in the user's language.
-std::optional<std::string> setBuildingOption(BuildingOptions& options, std::string_view name,
-                                             std::string_view value);
-
-// A notice as the window would show it, with the control it concerns.
-struct BuildingNotice {
-    std::string_view message;
-    std::string_view field;  // "Text1", "Text2" or "Text3"
+struct BuildingOption {
+    std::string_view name;
+    std::string_view control;         // what it sets: a box, Combo1, an option group, a check box
+    std::string_view captionControl;  // the control whose caption is its Chinese name
 };
 
+// Every option, in the order of the output's columns; the label first.
+std::span<const BuildingOption> buildingOptions();
+const BuildingOption* findBuildingOption(std::string_view name);
+// The option's own name, or its Chinese name as the window captions it.
+std::string_view optionCaption(const BuildingOption& option, Language language);
+// The option a header names, by either name; blanks around, full-width forms and case aside.
+const BuildingOption* optionForHeader(std::string_view header);
+// The name, in either language, closest to a header that names no option.
+std::string_view closestHeader(std::string_view header);
+// The option whose value a control holds.
+const BuildingOption* optionOfControl(std::string_view control);
+
+// A building as the user's acts on the window, in the order they are given.
+struct Building {
+    std::string label;
+    std::optional<int> buildingClass;                                // Combo1's entry, from 0
+    std::vector<std::pair<std::string_view, std::string>> typed;    // a box, its text
+    std::vector<std::string_view> chosen;                            // option buttons
+    std::vector<std::pair<std::string_view, bool>> ticked;          // check boxes
+};
+
+// Reads one option's text as a person writes it in a form or a spreadsheet cell, strictly: a
+// number must be a number as a whole, a choice one of the words the option accepts. An empty
+// total or quota is typed as empty (the window then stops or asks for it); an empty choice or
+// count of users leaves the window's own. `writtenAs` names the option as the user wrote it
+// ("--total", "设计总人数"), for the message, which also lists what is accepted in its language.
+std::optional<Refusal> setBuildingOption(Building& building, const BuildingOption& option,
+                                         std::string_view value, std::string_view writtenAs);
+
+// What one building gave: a calculation, or a notice, or the silent stop, each with its code.
 struct BuildingOutcome {
-    DesignInputs inputs;
-    std::variant<BuildingNotice, CalculationResult> outcome;
+    const Building* building = nullptr;
+    const WindowModel* window = nullptr;  // the window as the building left it
+    bool calculated = false;
+    std::string_view code;  // noticeCode:: or refusal::; empty with a calculation
+    std::string message;
+    std::string_view control;  // the control the notice concerns
 };
 
-inline constexpr std::string_view emptyTotalMessage = "“设计总人数”为空，未计算";
+// Plays buildings on a window as start-up leaves it: types the total, chooses the building class
+// (given or the one shown, so that 2000 persons or more are refused as the window refuses them),
+// types the other boxes given, chooses the options, ticks the boxes and presses Calculate. The
+// outcome refers to the building and to this replay's window, until the next replay.
+class BuildingReplay {
+public:
+    BuildingOutcome replay(const Building& building);
+    const WindowModel& startWindow() const { return start_; }
 
-// Chooses the class (refusing 2000 persons or more, as the window does), derives the users unless
-// given, and calculates. An empty total, where the window stops without a word, is reported.
-BuildingOutcome evaluateBuilding(const BuildingOptions& options);
+private:
+    WindowModel start_;
+    WindowModel window_;
+};
+
+// The value of an option as a window holds it, in the words of a language: what a batch file may
+// give again to compute the same building.
+std::string windowValue(const WindowModel& window, const BuildingOption& option,
+                        Language language);
+// The same for a building's outcome, with the texts as typed (a refused total is emptied).
+std::string inputText(const BuildingOutcome& outcome, const BuildingOption& option,
+                      Language language);
+
+// The values a choice accepts, each as its word and as the window captions it; besides these, a
+// yes/no choice accepts true/false, 1/0, y/n, 有/无 and a class its caption.
+std::vector<std::pair<std::string, std::string>> optionChoices(const BuildingOption& option);
 
 }  // namespace tarnvik

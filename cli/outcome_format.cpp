@@ -1,5 +1,7 @@
 #include "outcome_format.h"
 
+#include "calculation_sheet.h"
+#include "concat.h"
 #include "numeric_text.h"
 #include "report.h"
 
@@ -9,11 +11,12 @@
 namespace tarnvik {
 namespace {
 
-// The batch CSV's columns, in order.
-enum Column {
-    row,
-    label,
+// The result columns of the batch CSV, after the row, the label and the inputs.
+enum Result {
     volume,
+    sewageTerm,
+    sludgeTerm,
+    wholeVolume,
     tank,
     nominal,
     modelCode,
@@ -25,51 +28,73 @@ enum Column {
     firstOfTwo,
     firstOfThree,
     otherOfThree,
-    notice,
-    field,
-    error,
-    columnCount
+    code,
+    message,
+    resultCount
 };
-constexpr std::array<std::string_view, columnCount> columnNames{
-    "row", "label", "volume",     "tank",         "nominal",      "modelCode", "atlas", "L",    "B",
-    "L3",  "B3",    "firstOfTwo", "firstOfThree", "otherOfThree", "notice",    "field", "error"};
 
-using CsvRow = std::array<std::string, columnCount>;
+struct ColumnName {
+    std::string_view english;
+    std::string_view chinese;
+};
+
+constexpr std::array<ColumnName, resultCount> resultColumns{{
+    {"volume(m3)", "有效容积V(m3)"},
+    {"sewageTerm(m3)", "污水部分Vw(m3)"},
+    {"sludgeTerm(m3)", "污泥部分Vn(m3)"},
+    {"wholeVolume(m3)", "取整容积(m3)"},
+    {"tank", "池号"},
+    {"nominal(m3)", "选用有效容积(m3)"},
+    {"modelCode", "型号"},
+    {"atlas", "标准图集"},
+    {"L(m)", "底板长L(m)"},
+    {"B(m)", "底板宽B(m)"},
+    {"L3(m)", "池身长L3(m)"},
+    {"B3(m)", "池身宽B3(m)"},
+    {"firstOfTwo(m3)", "双格第一格(m3)"},
+    {"firstOfThree(m3)", "三格第一格(m3)"},
+    {"otherOfThree(m3)", "三格第二、三格各(m3)"},
+    {"code", "代码"},
+    {"message", "说明"},
+}};
+constexpr ColumnName rowColumn{"row", "行号"};
 
 void appendCsvField(std::string& csv, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (text.find_first_of(",;\t\"\r\n") == std::string_view::npos) {
         csv.append(text);
         return;
     }
     csv += '"';
-    for (char c : text) {
-        if (c == '"') csv += '"';
-        csv += c;
+    for (char ch : text) {
+        if (ch == '"') csv += '"';
+        csv += ch;
     }
     csv += '"';
 }
 
-std::string csvLine(const CsvRow& fields) {
-    std::string csv;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i) csv += ',';
-        appendCsvField(csv, fields[i]);
-    }
-    csv += "\r\n";
-    return csv;
+// A spreadsheet would run a text that starts like a formula; a leading apostrophe keeps it text.
+std::string keptAsText(std::string_view text) {
+    const bool formulaLike =
+        !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    return formulaLike ? concat({"'", text}) : std::string(text);
 }
 
-CsvRow originRow(const RowOrigin& origin) {
-    CsvRow fields;
-    fields[row] = numberToText(static_cast<double>(origin.line));
-    // A spreadsheet would run a label that starts like a formula; a leading apostrophe keeps it
-    // text.
-    const bool formulaLike =
-        !origin.label.empty() &&
-        std::string_view("=+-@\t\r").find(origin.label[0]) != std::string_view::npos;
-    fields[label] = formulaLike ? "'" + origin.label : origin.label;
-    return fields;
-}
+class CsvLine {
+public:
+    CsvLine& add(std::string_view field) {
+        if (!line_.empty()) line_ += ',';
+        appendCsvField(line_, field);
+        return *this;
+    }
+    CsvLine& skip(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) line_ += ',';
+        return *this;
+    }
+    std::string close() { return line_ + "\r\n"; }
+
+private:
+    std::string line_;
+};
 
 class JsonObject {
 public:
@@ -77,6 +102,10 @@ public:
         appendKey(key);
         appendJsonString(json_, value);
         return *this;
+    }
+    // A number as the engine writes it, or null where there is none.
+    JsonObject& number(std::string_view key, std::string_view digits) {
+        return raw(key, digits.empty() ? "null" : digits);
     }
     JsonObject& raw(std::string_view key, std::string_view value) {
         appendKey(key);
@@ -94,12 +123,22 @@ private:
     std::string json_ = "{";
 };
 
-JsonObject originJson(const std::optional<RowOrigin>& origin) {
+JsonObject rowJson(RowNumber row, std::string_view label) {
     JsonObject object;
-    if (origin)
-        object.string("label", origin->label)
-            .raw("row", numberToText(static_cast<double>(origin->line)));
+    if (row)
+        object.raw("row", numberToText(static_cast<double>(*row))).string("label", label);
     return object;
+}
+
+// A length of the catalogue without its unit: "2.9m" is 2.9.
+std::string_view metres(std::string_view length) {
+    return length.ends_with('m') ? length.substr(0, length.size() - 1) : length;
+}
+
+// A text that holds a number, in the engine's own digits; empty for any other text.
+std::string numberDigits(std::string_view text) {
+    const std::optional<double> value = parseStrictNumber(text);
+    return value ? numberToText(*value) : std::string();
 }
 
 std::string jsonStringArray(const std::vector<std::string_view>& items) {
@@ -111,105 +150,159 @@ std::string jsonStringArray(const std::vector<std::string_view>& items) {
     return json + "]";
 }
 
+std::string inputsJson(const BuildingOutcome& outcome) {
+    JsonObject inputs;
+    for (const BuildingOption& option : buildingOptions()) {
+        if (option.control.empty()) continue;
+        const std::string text = inputText(outcome, option, Language::english);
+        switch (findControl(option.control)->kind) {
+            case ControlKind::dropDown:
+            case ControlKind::textBox:
+                inputs.number(option.name, numberDigits(text));
+                break;
+            case ControlKind::checkBox:
+                inputs.raw(option.name, outcome.window->state(option.control).checked ? "true"
+                                                                                      : "false");
+                break;
+            default: {
+                const std::string digits = numberDigits(text);
+                if (digits.empty())
+                    inputs.string(option.name, text);
+                else
+                    inputs.raw(option.name, digits);
+            }
+        }
+    }
+    return inputs.close();
+}
+
+const CalculationResult& resultOf(const BuildingOutcome& outcome) {
+    return outcome.window->shownCalculation()->result;
+}
+
 }  // namespace
 
 void appendJsonString(std::string& json, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     json += '"';
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    for (char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
             json += '\\';
-            json += c;
+            json += ch;
         } else if (byte < 0x20) {
             json += "\\u00";
             json += hex[byte >> 4];
             json += hex[byte & 0xF];
         } else {
-            json += c;
+            json += ch;
         }
     }
     json += '"';
 }
 
-std::string outcomeJson(const BuildingOutcome& outcome, const std::optional<RowOrigin>& origin) {
-    JsonObject object = originJson(origin);
-    if (const auto* notice = std::get_if<BuildingNotice>(&outcome.outcome))
-        return object.string("notice", notice->message).string("field", notice->field).close();
-    const auto& result = std::get<CalculationResult>(outcome.outcome);
-    object.string("volume", result.volumeCaption);
+std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::string_view field) {
+    JsonObject object = rowJson(row, outcome.building->label);
+    object.raw("inputs", inputsJson(outcome));
+    if (!outcome.calculated)
+        return object.string("code", outcome.code)
+            .string("message", outcome.message)
+            .string("field", field)
+            .close();
+    const CalculationResult& result = resultOf(outcome);
+    object.number("volume", result.volumeCaption)
+        .number("sewageTerm", numberToText(result.design.sewageTerm))
+        .number("sludgeTerm", numberToText(result.design.sludgeTerm))
+        .number("wholeVolume", numberToText(result.design.wholeVolume));
     if (exceedsCatalogue(result.design.wholeVolume)) {
         const CompartmentVolumes shares = compartmentVolumes(result.design.volume);
-        object.raw("nominal", "null")
+        object.raw("tank", "null")
+            .raw("nominal", "null")
             .raw("modelCode", "null")
             .string("atlas", result.atlas)
+            .raw("dimensions", "null")
             .raw("compartments", JsonObject()
-                                     .string("firstOfTwo", shares.firstOfTwo)
-                                     .string("firstOfThree", shares.firstOfThree)
-                                     .string("otherOfThree", shares.otherOfThree)
+                                     .number("firstOfTwo", shares.firstOfTwo)
+                                     .number("firstOfThree", shares.firstOfThree)
+                                     .number("otherOfThree", shares.otherOfThree)
                                      .close());
     } else {
-        const TankSelection& tank = result.selection;
-        object.string("nominal", result.shownNominal)
-            .string("tank", tank.tankNumber)
+        const TankSelection& selected = result.selection;
+        object.number("tank", selected.tankNumber)
+            .number("nominal", result.shownNominal)
             .string("modelCode", result.modelCode)
             .string("atlas", result.atlas)
             .raw("dimensions", JsonObject()
-                                   .string("L", tank.slabLength)
-                                   .string("B", tank.slabWidth)
-                                   .string("L3", tank.bodyLength)
-                                   .string("B3", tank.bodyWidth)
-                                   .close());
+                                   .number("L", metres(selected.slabLength))
+                                   .number("B", metres(selected.slabWidth))
+                                   .number("L3", metres(selected.bodyLength))
+                                   .number("B3", metres(selected.bodyWidth))
+                                   .close())
+            .raw("compartments", "null");
     }
-    return object.string("sewageTerm", numberToText(result.design.sewageTerm))
-        .string("sludgeTerm", numberToText(result.design.sludgeTerm))
-        .raw("wholeVolume", numberToText(result.design.wholeVolume))
-        .raw("report", jsonStringArray(reportLines(result.report)))
+    return object.raw("report", jsonStringArray(reportLines(result.report))).close();
+}
+
+std::string refusalJson(RowNumber row, std::string_view label, const Refusal& refusal,
+                        std::string_view field) {
+    return rowJson(row, label)
+        .string("code", refusal.code)
+        .string("message", refusal.message)
+        .string("field", field)
         .close();
 }
 
-std::string badRowJson(const RowOrigin& origin, std::string_view reason) {
-    return originJson(origin).string("error", reason).close();
+bool isResultColumn(std::string_view header) {
+    for (const ColumnName& column : resultColumns)
+        if (header == column.english || header == column.chinese) return true;
+    return header == rowColumn.english || header == rowColumn.chinese;
 }
 
-std::string csvHeader() {
-    CsvRow names;
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = columnNames[i];
-    return csvLine(names);
+std::string csvHeader(Language language) {
+    const bool english = language == Language::english;
+    CsvLine line;
+    line.add(english ? rowColumn.english : rowColumn.chinese);
+    for (const BuildingOption& option : buildingOptions()) line.add(optionCaption(option, language));
+    for (const ColumnName& column : resultColumns) line.add(english ? column.english : column.chinese);
+    return line.close();
 }
 
-std::string outcomeCsv(const BuildingOutcome& outcome, const RowOrigin& origin) {
-    CsvRow fields = originRow(origin);
-    if (const auto* found = std::get_if<BuildingNotice>(&outcome.outcome)) {
-        fields[notice] = found->message;
-        fields[field] = found->field;
-        return csvLine(fields);
-    }
-    const auto& result = std::get<CalculationResult>(outcome.outcome);
-    fields[volume] = result.volumeCaption;
-    fields[atlas] = result.atlas;
+std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language language) {
+    CsvLine line;
+    line.add(numberToText(static_cast<double>(row)));
+    for (const BuildingOption& option : buildingOptions())
+        line.add(keptAsText(inputText(outcome, option, language)));
+    if (!outcome.calculated)
+        return line.skip(code).add(outcome.code).add(outcome.message).close();
+    const CalculationResult& result = resultOf(outcome);
+    line.add(result.volumeCaption)
+        .add(numberToText(result.design.sewageTerm))
+        .add(numberToText(result.design.sludgeTerm))
+        .add(numberToText(result.design.wholeVolume));
     if (exceedsCatalogue(result.design.wholeVolume)) {
         const CompartmentVolumes shares = compartmentVolumes(result.design.volume);
-        fields[firstOfTwo] = shares.firstOfTwo;
-        fields[firstOfThree] = shares.firstOfThree;
-        fields[otherOfThree] = shares.otherOfThree;
+        line.skip(3).add(result.atlas).skip(4);
+        line.add(shares.firstOfTwo).add(shares.firstOfThree).add(shares.otherOfThree);
     } else {
         const TankSelection& selected = result.selection;
-        fields[tank] = selected.tankNumber;
-        fields[nominal] = result.shownNominal;
-        fields[modelCode] = result.modelCode;
-        fields[slabLength] = selected.slabLength;
-        fields[slabWidth] = selected.slabWidth;
-        fields[bodyLength] = selected.bodyLength;
-        fields[bodyWidth] = selected.bodyWidth;
+        line.add(selected.tankNumber)
+            .add(result.shownNominal)
+            .add(result.modelCode)
+            .add(result.atlas)
+            .add(metres(selected.slabLength))
+            .add(metres(selected.slabWidth))
+            .add(metres(selected.bodyLength))
+            .add(metres(selected.bodyWidth))
+            .skip(3);
     }
-    return csvLine(fields);
+    return line.skip(2).close();
 }
 
-std::string badRowCsv(const RowOrigin& origin, std::string_view reason) {
-    CsvRow fields = originRow(origin);
-    fields[error] = reason;
-    return csvLine(fields);
+std::string refusalCsv(long long row, std::string_view label, const Refusal& refusal) {
+    CsvLine line;
+    line.add(numberToText(static_cast<double>(row))).add(keptAsText(label));
+    line.skip(buildingOptions().size() - 1 + code);
+    return line.add(refusal.code).add(refusal.message).close();
 }
 
 }  // namespace tarnvik

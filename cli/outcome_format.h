@@ -1,29 +1,33 @@
 #pragma once
 
 #include "building_options.h"
+#include "errors.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+// The outputs of the command line and the batch: JSON for programs (numbers as JSON numbers with
+// the digits the window shows, Chinese as UTF-8), CSV for spreadsheets (the inputs as the window
+// held them, then the results, dimensions as plain numbers in metres).
 namespace tarnvik {
 
-// Where a batch row came from; nothing for the one building of --sheet.
-struct RowOrigin {
-    std::string label;
-    long long line = 0;
-};
+// Where a batch row came from: its (first) line. Nothing for the one building of --sheet.
+using RowNumber = std::optional<long long>;
 
-// One JSON object: the result's texts, or `notice` and `field`.
-std::string outcomeJson(const BuildingOutcome& outcome, const std::optional<RowOrigin>& origin);
-
-// A row that could not be read, as a JSON object with its label (if read), line and reason.
-std::string badRowJson(const RowOrigin& origin, std::string_view reason);
+// `field` names the option a notice concerns as the user wrote it (a header, or the option's
+// name); empty when it concerns none.
+std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::string_view field);
+std::string refusalJson(RowNumber row, std::string_view label, const Refusal& refusal,
+                        std::string_view field);
 
 // The batch CSV's header and rows, each with its line end.
-std::string csvHeader();
-std::string outcomeCsv(const BuildingOutcome& outcome, const RowOrigin& origin);
-std::string badRowCsv(const RowOrigin& origin, std::string_view reason);
+std::string csvHeader(Language language);
+// Whether a header names a column that the batch writes besides the inputs: an output file read
+// again as a batch file is computed anew from its inputs.
+bool isResultColumn(std::string_view header);
+std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language language);
+std::string refusalCsv(long long row, std::string_view label, const Refusal& refusal);
 
 void appendJsonString(std::string& json, std::string_view text);
 

@@ -78,13 +78,13 @@ std::optional<double> effectiveVolume(const DesignInputs& inputs) {
 std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignInputs& inputs) {
     if (inputs.totalPersonsText.empty()) return SilentStop{};
     if (inputs.sewageQuotaText.empty())
-        return Notice{noticeText::quotaMissing, InputField::sewageQuota};
+        return Notice{noticeCode::quotaMissing, noticeText::quotaMissing, InputField::sewageQuota};
 
     // A formula that cannot be computed must never come out as the smallest tank.
-    const Notice badUsers{noticeText::actualUsersInvalid, InputField::actualUsers};
+    const Notice badUsers{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid, InputField::actualUsers};
     if (!isNonNegativeNumber(inputs.actualUsersText)) return badUsers;
     if (inputs.combinedDischarge && !isNonNegativeNumber(inputs.sewageQuotaText))
-        return Notice{noticeText::quotaInvalid, InputField::sewageQuota};
+        return Notice{noticeCode::quotaInvalid, noticeText::quotaInvalid, InputField::sewageQuota};
 
     const auto terms = volumeTerms(inputs);
     if (!terms) return badUsers;

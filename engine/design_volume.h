@@ -8,19 +8,20 @@
 
 namespace tarnvik {
 
-// Everything the Calculate operation reads from the window.
+// Everything the Calculate operation reads from the window. The window's start-up values are the
+// window model's; none is repeated here.
 struct DesignInputs {
-    std::string totalPersonsText;   // Text2
-    std::string sewageQuotaText;    // Text1, litres per person and day
-    std::string actualUsersText;    // Text3
-    bool combinedDischarge = true;  // false: toilet waste only
-    int retentionHours = 12;        // 12, 24 or 36
-    int cleaningDays = 180;         // 90, 180 or 360
-    bool brickStructure = true;     // false: reinforced concrete
-    bool highInlet = false;         // reinforced concrete only
-    bool soilCover = true;
-    bool vehicleLoad = true;
-    bool groundwater = true;
+    std::string totalPersonsText;    // Text2
+    std::string sewageQuotaText;     // Text1, litres per person and day
+    std::string actualUsersText;     // Text3
+    bool combinedDischarge = false;  // false: toilet waste only
+    int retentionHours = 0;          // 12, 24 or 36
+    int cleaningDays = 0;            // 90, 180 or 360
+    bool brickStructure = false;     // false: reinforced concrete
+    bool highInlet = false;          // reinforced concrete only
+    bool soilCover = false;
+    bool vehicleLoad = false;
+    bool groundwater = false;
 };
 
 // The formula's fixed parameters, as the texts the window explains them with.
@@ -54,6 +55,7 @@ struct DesignVolume {
 enum class InputField { sewageQuota, actualUsers };
 
 struct Notice {
+    std::string_view code;  // noticeCode::
     std::string_view message;
     InputField focus;
 };
@@ -65,6 +67,14 @@ inline constexpr std::string_view quotaInvalid = "请输入有效的“污水定
 inline constexpr std::string_view actualUsersInvalid = "请输入有效的“实际使用人数”";
 inline constexpr std::string_view totalPersonsUnreal = "请输入真实的设计总人数";
 }  // namespace noticeText
+
+// Each notice's stable name, beside its text, for a script that must not match Chinese text.
+namespace noticeCode {
+inline constexpr std::string_view quotaMissing = "quota-missing";
+inline constexpr std::string_view quotaInvalid = "quota-invalid";
+inline constexpr std::string_view actualUsersInvalid = "users-invalid";
+inline constexpr std::string_view totalPersonsUnreal = "total-unreal";
+}  // namespace noticeCode
 
 // The calculation ends without a word and without touching the window (Text2 is empty).
 struct SilentStop {};

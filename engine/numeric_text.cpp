@@ -367,9 +367,44 @@ SignificantDigits roundToSignificantDigits(double magnitude) {
     return result;
 }
 
+bool mayHoldFullWidth(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
 }  // namespace
 
-double parseLeadingNumber(std::string_view text) {
+std::string foldFullWidth(std::string_view text) {
+    std::string folded;
+    folded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = [&](std::size_t at) {
+            return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+        };
+        // U+FF01 to U+FF5E are EF BC 81 to EF BD 9E, each 0xFEE0 above its ASCII counterpart;
+        // U+3000 is E3 80 80.
+        if (byte(i) == 0xEF && (byte(i + 1) == 0xBC || byte(i + 1) == 0xBD)) {
+            const unsigned code = 0xF000u | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
+            if ((byte(i + 2) & 0xC0u) == 0x80u && code >= 0xFF01 && code <= 0xFF5E) {
+                folded += static_cast<char>(code - 0xFEE0);
+                i += 2;
+                continue;
+            }
+        }
+        if (byte(i) == 0xE3 && byte(i + 1) == 0x80 && byte(i + 2) == 0x80) {
+            folded += ' ';
+            i += 2;
+            continue;
+        }
+        folded += text[i];
+    }
+    return folded;
+}
+
+namespace {
+
+double readLeadingNumber(std::string_view text) {
     const DecimalReading reading = readDecimal(text, BlanksInside::skipped);
     if (!reading.hasDigit) return 0.0;
     if (const auto exact = readExactly(reading)) return *exact;
@@ -381,7 +416,7 @@ double parseLeadingNumber(std::string_view text) {
     return toReal(reading.negative, withoutBlanks).value;
 }
 
-std::optional<double> parseStrictNumber(std::string_view text) {
+std::optional<double> readStrictNumber(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
 
@@ -392,6 +427,44 @@ std::optional<double> parseStrictNumber(std::string_view text) {
         toReal(reading.negative, text.substr(reading.start, reading.end - reading.start));
     if (real.range == Range::tooLarge) return std::nullopt;
     return real.value;
+}
+
+}  // namespace
+
+double parseLeadingNumber(std::string_view text) {
+    if (mayHoldFullWidth(text)) return readLeadingNumber(foldFullWidth(text));
+    return readLeadingNumber(text);
+}
+
+std::optional<double> parseStrictNumber(std::string_view text) {
+    if (mayHoldFullWidth(text)) return readStrictNumber(foldFullWidth(text));
+    return readStrictNumber(text);
+}
+
+std::optional<std::string> plainNumberText(std::string_view text) {
+    std::string plain = foldFullWidth(text);
+    const std::size_t first = plain.find_first_not_of(" \t\n\r");
+    if (first == std::string::npos) return std::nullopt;
+    plain = plain.substr(first, plain.find_last_not_of(" \t\n\r") + 1 - first);
+    if (const std::size_t comma = plain.find(','); comma != std::string::npos) {
+        // Groups of three digits, each after a comma, between a lead of one to three digits and
+        // the point, the exponent or the end.
+        const std::size_t lead = plain[0] == '+' || plain[0] == '-' ? 1 : 0;
+        const std::size_t groupsEnd = std::min(plain.find_first_of(".eE"), plain.size());
+        if (comma == lead || comma - lead > 3 || comma > groupsEnd ||
+            plain.find(',', groupsEnd) != std::string::npos)
+            return std::nullopt;
+        for (std::size_t i = comma; i < groupsEnd; i += 4) {
+            if (plain[i] != ',' || i + 4 > groupsEnd) return std::nullopt;
+            for (std::size_t digit = i + 1; digit < i + 4; ++digit)
+                if (!isDigit(plain[digit])) return std::nullopt;
+        }
+        for (std::size_t i = lead; i < comma; ++i)
+            if (!isDigit(plain[i])) return std::nullopt;
+        std::erase(plain, ',');
+    }
+    if (!readStrictNumber(plain)) return std::nullopt;
+    return plain;
 }
 
 std::string numberToText(std::optional<double> value) {

@@ -16,9 +16,19 @@ namespace tarnvik {
 // real gives the largest real with its sign; one too small for a real gives zero. Never fails.
 double parseLeadingNumber(std::string_view text);
 
+// Both readers take the full-width forms a Chinese input method types (U+FF01 to U+FF5E, "８００",
+// "１．５") as their ASCII counterparts and the ideographic space U+3000 as a blank.
+std::string foldFullWidth(std::string_view text);
+
 // The whole text, blanks around it allowed, must be one decimal number with an optional exponent.
 // Fails on anything else and on a number beyond the largest real.
 std::optional<double> parseStrictNumber(std::string_view text);
+
+// A number as it is written in a form or a spreadsheet cell, read as a whole: blanks around it,
+// full-width forms, and thousands grouped by commas ("1,200", "12,345.5"; a comma only ever before
+// a group of three digits). Gives the plain text every reader reads alike ("1200"), or nothing
+// when the text is not exactly one number or lies beyond the largest real.
+std::optional<std::string> plainNumberText(std::string_view text);
 
 // At most 15 significant digits: plain from 0.0001 up to (not including) 1E+15, exponent form
 // ("1.5E+300", "1E-05") outside. Zero is "0"; no value, and a value that is not finite, is "".

@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             output.append(piece);
         };
         const std::function<void(std::string_view)> report = [&](std::string_view) { ++reports; };
-        const tarnvik::BatchCounts counts = tarnvik::runBatch(stream, format, write, report);
+        tarnvik::BatchOptions options;
+        options.format = format;
+        const tarnvik::BatchCounts counts = tarnvik::runBatch(stream, options, write, report);
         if (counts.headerRefused) {
             check(output.empty() && reports == 1);
             continue;

@@ -7,6 +7,7 @@ namespace tarnvik {
 namespace {
 
 using enum ControlKind;
+namespace c = control;
 
 // The sizing formula and its legend. The separators are as the caption has always held them: a
 // CR after most lines, a LF after line 8 and a CR LF after line 11, each one line break.
@@ -26,43 +27,43 @@ constexpr std::string_view formula =
 
 // clang-format off
 constexpr Control table[] = {
-//   name        kind          in        caption            left  top   width height shown  checked max labelledBy describedBy name
-    {"Frame1",   frame,        "",       "Tarnvik",         120,  120,  7575, 4215, true,  false, 0,  "", "", ""},
-    {"Text2",    textBox,      "Frame1", "150",             1080, 1200, 855,  270,  true,  false, 10, "Label4", "", ""},
-    {"Combo1",   dropDown,     "Frame1", "",                1095, 240,  3180, 300,  true,  false, 0,  "Label1", "", ""},
-    {"Text1",    textBox,      "Frame1", "200",             1080, 720,  855,  270,  true,  false, 3,  "Label2", "Label3", ""},
-    {"Label1",   label,        "Frame1", "建筑类型",        240,  315,  735,  255,  true,  false, 0,  "", "", ""},
-    {"Label3",   label,        "Frame1", "L/d",             2040, 840,  615,  255,  true,  false, 0,  "", "", ""},
-    {"Label4",   label,        "Frame1", "设计总人数",      120,  1260, 975,  255,  true,  false, 0,  "", "", ""},
-    {"Label5",   label,        "Frame1", "实际使用人数",    2250, 1260, 1095, 255,  true,  false, 0,  "", "", ""},
-    {"Text3",    textBox,      "Frame1", "150",             3420, 1200, 855,  270,  true,  false, 0,  "Label5", "", ""},
-    {"Label2",   label,        "Frame1", "污水定额",        240,  765,  855,  255,  true,  false, 0,  "", "", ""},
-    {"Frame2",   frame,        "Frame1", "水力停留时间",    120,  1800, 1305, 1095, true,  false, 0,  "", "", ""},
-    {"Option1",  optionButton, "Frame2", "12小时",          120,  240,  975,  180,  true,  true,  0,  "", "", ""},
-    {"Option2",  optionButton, "Frame2", "24小时",          120,  495,  975,  180,  true,  false, 0,  "", "", ""},
-    {"Frame3",   frame,        "Frame1", "清掏周期",        1530, 1800, 1305, 1095, true,  false, 0,  "", "", ""},
-    {"Option3",  optionButton, "Frame3", "90天",            120,  240,  975,  180,  true,  false, 0,  "", "", ""},
-    {"Option4",  optionButton, "Frame3", "180天",           120,  480,  975,  180,  true,  true,  0,  "", "", ""},
-    {"Option5",  optionButton, "Frame3", "360天",           120,  720,  975,  180,  true,  false, 0,  "", "", ""},
-    {"Frame4",   frame,        "Frame1", "结构",            2970, 1800, 1305, 1095, true,  false, 0,  "", "", ""},
-    {"Option6",  optionButton, "Frame4", "混凝土",          120,  720,  975,  180,  true,  false, 0,  "", "", ""},
-    {"Option7",  optionButton, "Frame4", "砖砌",            120,  240,  975,  180,  true,  true,  0,  "", "", ""},
-    {"Frame5",   frame,        "Frame1", "排放方式",        120,  3000, 1305, 1095, true,  false, 0,  "", "", ""},
-    {"Option8",  optionButton, "Frame5", "污废合流",        120,  240,  1095, 180,  true,  true,  0,  "", "", ""},
-    {"Option9",  optionButton, "Frame5", "粪便单排",        120,  720,  1095, 180,  true,  false, 0,  "", "", ""},
-    {"Check1",   checkBox,     "Frame1", "有覆土",          1560, 3120, 1095, 255,  true,  true,  0,  "", "", ""},
-    {"Check2",   checkBox,     "Frame1", "可过汽车",        1560, 3480, 1095, 255,  true,  true,  0,  "", "", ""},
-    {"Check3",   checkBox,     "Frame1", "有地下水",        1560, 3840, 1095, 255,  true,  true,  0,  "", "", ""},
-    {"Command1", pushButton,   "Frame1", "计算--->",        2880, 3075, 1095, 300,  true,  false, 0,  "", "", ""},
-    {"Label6",   label,        "Frame1", "化粪池容积为：",  2640, 3480, 1815, 375,  false, false, 0,  "", "", ""},
-    {"Label7",   label,        "Frame1", "2222",            3840, 3480, 615,  255,  false, false, 0,  "", "", ""},
-    {"Label9",   label,        "Frame1", "Label9",          3600, 720,  615,  255,  false, false, 0,  "", "", ""},
-    {"Label8",   label,        "Frame1", formula,           4440, 240,  3015, 3855, true,  false, 0,  "", "", "计算公式"},
-    {"Text4",    reportBox,    "Frame1", "",                4440, 240,  3015, 3735, false, false, 0,  "", "", "计算结果"},
-    {"Command2", pushButton,   "Frame1", "返回--->",        2880, 3720, 1095, 300,  true,  false, 0,  "", "", ""},
-    {"Option10", optionButton, "Frame4", "高孔位",          120,  480,  975,  180,  false, false, 0,  "", "", ""},
-    {"Option11", optionButton, "Frame4", "低孔位",          120,  720,  975,  180,  false, false, 0,  "", "", ""},
-    {"Option12", optionButton, "Frame2", "36小时",          120,  765,  975,  180,  true,  false, 0,  "", "", ""},
+//   name                 kind          in                  caption            left  top   width height shown  checked max labelledBy describedBy name value
+    {c::mainFrame,         frame,        "",                 "Tarnvik",         120,  120,  7575, 4215, true,  false, 0,  "", "", "", ""},
+    {c::totalPersons,      textBox,      c::mainFrame,       "150",             1080, 1200, 855,  270,  true,  false, 10, c::totalPersonsLabel, "", "", ""},
+    {c::buildingClass,     dropDown,     c::mainFrame,       "",                1095, 240,  3180, 300,  true,  false, 0,  c::buildingClassLabel, "", "", ""},
+    {c::sewageQuota,       textBox,      c::mainFrame,       "200",             1080, 720,  855,  270,  true,  false, 3,  c::sewageQuotaLabel, c::quotaUnitLabel, "", ""},
+    {c::buildingClassLabel, label,        c::mainFrame,       "建筑类型",        240,  315,  735,  255,  true,  false, 0,  "", "", "", ""},
+    {c::quotaUnitLabel,    label,        c::mainFrame,       "L/d",             2040, 840,  615,  255,  true,  false, 0,  "", "", "", ""},
+    {c::totalPersonsLabel, label,        c::mainFrame,       "设计总人数",      120,  1260, 975,  255,  true,  false, 0,  "", "", "", ""},
+    {c::actualUsersLabel,  label,        c::mainFrame,       "实际使用人数",    2250, 1260, 1095, 255,  true,  false, 0,  "", "", "", ""},
+    {c::actualUsers,       textBox,      c::mainFrame,       "150",             3420, 1200, 855,  270,  true,  false, 0,  c::actualUsersLabel, "", "", ""},
+    {c::sewageQuotaLabel,  label,        c::mainFrame,       "污水定额",        240,  765,  855,  255,  true,  false, 0,  "", "", "", ""},
+    {c::retentionGroup,    frame,        c::mainFrame,       "水力停留时间",    120,  1800, 1305, 1095, true,  false, 0,  "", "", "", ""},
+    {c::retention12,       optionButton, c::retentionGroup,  "12小时",          120,  240,  975,  180,  true,  true,  0,  "", "", "", "12"},
+    {c::retention24,       optionButton, c::retentionGroup,  "24小时",          120,  495,  975,  180,  true,  false, 0,  "", "", "", "24"},
+    {c::cleaningGroup,     frame,        c::mainFrame,       "清掏周期",        1530, 1800, 1305, 1095, true,  false, 0,  "", "", "", ""},
+    {c::cleaning90,        optionButton, c::cleaningGroup,   "90天",            120,  240,  975,  180,  true,  false, 0,  "", "", "", "90"},
+    {c::cleaning180,       optionButton, c::cleaningGroup,   "180天",           120,  480,  975,  180,  true,  true,  0,  "", "", "", "180"},
+    {c::cleaning360,       optionButton, c::cleaningGroup,   "360天",           120,  720,  975,  180,  true,  false, 0,  "", "", "", "360"},
+    {c::structureGroup,    frame,        c::mainFrame,       "结构",            2970, 1800, 1305, 1095, true,  false, 0,  "", "", "", ""},
+    {c::concrete,          optionButton, c::structureGroup,  "混凝土",          120,  720,  975,  180,  true,  false, 0,  "", "", "", ""},
+    {c::brick,             optionButton, c::structureGroup,  "砖砌",            120,  240,  975,  180,  true,  true,  0,  "", "", "", "brick"},
+    {c::dischargeGroup,    frame,        c::mainFrame,       "排放方式",        120,  3000, 1305, 1095, true,  false, 0,  "", "", "", ""},
+    {c::combined,          optionButton, c::dischargeGroup,  "污废合流",        120,  240,  1095, 180,  true,  true,  0,  "", "", "", "combined"},
+    {c::toiletOnly,        optionButton, c::dischargeGroup,  "粪便单排",        120,  720,  1095, 180,  true,  false, 0,  "", "", "", "toilet-only"},
+    {c::soilCover,         checkBox,     c::mainFrame,       "有覆土",          1560, 3120, 1095, 255,  true,  true,  0,  "", "", "", ""},
+    {c::vehicleLoad,       checkBox,     c::mainFrame,       "可过汽车",        1560, 3480, 1095, 255,  true,  true,  0,  "", "", "", ""},
+    {c::groundwater,       checkBox,     c::mainFrame,       "有地下水",        1560, 3840, 1095, 255,  true,  true,  0,  "", "", "", ""},
+    {c::calculate,         pushButton,   c::mainFrame,       "计算--->",        2880, 3075, 1095, 300,  true,  false, 0,  "", "", "", ""},
+    {c::volumeHeading,     label,        c::mainFrame,       "化粪池容积为：",  2640, 3480, 1815, 375,  false, false, 0,  "", "", "", ""},
+    {c::volume,            label,        c::mainFrame,       "2222",            3840, 3480, 615,  255,  false, false, 0,  "", "", "", ""},
+    {c::nominalVolume,     label,        c::mainFrame,       "Label9",          3600, 720,  615,  255,  false, false, 0,  "", "", "", ""},
+    {c::formula,           label,        c::mainFrame,       formula,           4440, 240,  3015, 3855, true,  false, 0,  "", "", "计算公式", ""},
+    {c::report,            reportBox,    c::mainFrame,       "",                4440, 240,  3015, 3735, false, false, 0,  "", "", "计算结果", ""},
+    {c::returnToFormula,   pushButton,   c::mainFrame,       "返回--->",        2880, 3720, 1095, 300,  true,  false, 0,  "", "", "", ""},
+    {c::highInlet,         optionButton, c::structureGroup,  "高孔位",          120,  480,  975,  180,  false, false, 0,  "", "", "", "concrete-high"},
+    {c::lowInlet,          optionButton, c::structureGroup,  "低孔位",          120,  720,  975,  180,  false, false, 0,  "", "", "", "concrete-low"},
+    {c::retention36,       optionButton, c::retentionGroup,  "36小时",          120,  765,  975,  180,  true,  false, 0,  "", "", "", "36"},
 };
 // clang-format on
 
@@ -82,6 +83,11 @@ constexpr std::size_t titleSpacingOtherPlatforms = 19;
 }  // namespace
 
 std::span<const Control> controls() { return table; }
+
+std::string_view optionValue(std::string_view option) {
+    const Control* button = findControl(option);
+    return button ? button->value : std::string_view();
+}
 
 const Control* findControl(std::string_view name) {
     // Emscripten's standard library has no ranges yet.

@@ -20,6 +20,46 @@ enum class ControlKind {
     pushButton
 };
 
+// Every control's name, as the rules speak of it; the names are also the page's element ids.
+namespace control {
+inline constexpr std::string_view mainFrame = "Frame1";
+inline constexpr std::string_view totalPersons = "Text2";
+inline constexpr std::string_view buildingClass = "Combo1";
+inline constexpr std::string_view sewageQuota = "Text1";
+inline constexpr std::string_view buildingClassLabel = "Label1";
+inline constexpr std::string_view quotaUnitLabel = "Label3";
+inline constexpr std::string_view totalPersonsLabel = "Label4";
+inline constexpr std::string_view actualUsersLabel = "Label5";
+inline constexpr std::string_view actualUsers = "Text3";
+inline constexpr std::string_view sewageQuotaLabel = "Label2";
+inline constexpr std::string_view retentionGroup = "Frame2";
+inline constexpr std::string_view retention12 = "Option1";
+inline constexpr std::string_view retention24 = "Option2";
+inline constexpr std::string_view retention36 = "Option12";
+inline constexpr std::string_view cleaningGroup = "Frame3";
+inline constexpr std::string_view cleaning90 = "Option3";
+inline constexpr std::string_view cleaning180 = "Option4";
+inline constexpr std::string_view cleaning360 = "Option5";
+inline constexpr std::string_view structureGroup = "Frame4";
+inline constexpr std::string_view concrete = "Option6";
+inline constexpr std::string_view brick = "Option7";
+inline constexpr std::string_view highInlet = "Option10";
+inline constexpr std::string_view lowInlet = "Option11";
+inline constexpr std::string_view dischargeGroup = "Frame5";
+inline constexpr std::string_view combined = "Option8";
+inline constexpr std::string_view toiletOnly = "Option9";
+inline constexpr std::string_view soilCover = "Check1";
+inline constexpr std::string_view vehicleLoad = "Check2";
+inline constexpr std::string_view groundwater = "Check3";
+inline constexpr std::string_view calculate = "Command1";
+inline constexpr std::string_view returnToFormula = "Command2";
+inline constexpr std::string_view volumeHeading = "Label6";
+inline constexpr std::string_view volume = "Label7";
+inline constexpr std::string_view nominalVolume = "Label9";
+inline constexpr std::string_view formula = "Label8";
+inline constexpr std::string_view report = "Text4";
+}  // namespace control
+
 struct Control {
     std::string_view name;
     ControlKind kind;
@@ -33,6 +73,9 @@ struct Control {
     std::string_view labelledBy;   // the label that names the control, if any
     std::string_view describedBy;  // the label that adds to its name, if any
     std::string_view accessibleName;  // a name for a control that no label names
+    // What choosing an option button stands for: the hours or days it sets, or the word the
+    // command line and batch files give for it. Empty for a button that only switches a layout.
+    std::string_view value;
 };
 
 // Every control, in tab order: a control's place in this table is its tab index.
@@ -51,6 +94,12 @@ bool takesFocus(ControlKind kind);
 // A UTF-8 text's length in UTF-16 units, as Qt's and HTML's maximum lengths count it: a character
 // beyond the first plane counts two.
 std::size_t utf16Length(std::string_view utf8);
+
+// The building class (Combo1's entry, from 0) that start-up chooses.
+inline constexpr int startBuildingClass = 1;
+
+// The value of an option button (see Control::value).
+std::string_view optionValue(std::string_view option);
 
 // The window's client area, in twips.
 inline constexpr int windowWidthTwips = 7770;

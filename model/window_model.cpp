@@ -1,5 +1,7 @@
 #include "window_model.h"
 
+#include "numeric_text.h"
+
 #include <cstdlib>
 #include <utility>
 
@@ -31,7 +33,7 @@ WindowModel::WindowModel(int platformFamilyId) : title_(windowTitle(platformFami
                                                               : std::string(control.caption);
         states_.push_back({std::move(text), control.visible, control.checked});
     }
-    buildingClassChosen(1);
+    buildingClassChosen(startBuildingClass);
     focused_ = startFocus;
 }
 
@@ -54,7 +56,7 @@ bool WindowModel::actsOn(std::string_view name, ControlKind kind) const {
 Reaction WindowModel::textEdited(std::string_view box, std::string_view text) {
     if (!actsOn(box, ControlKind::textBox)) return {};
     const std::string_view accepted = firstCharacters(text, findControl(box)->maxLength);
-    if (box == "Text2")
+    if (box == control::totalPersons)
         setTotalPersons(accepted);
     else
         at(box).text = accepted;
@@ -62,22 +64,22 @@ Reaction WindowModel::textEdited(std::string_view box, std::string_view text) {
 }
 
 void WindowModel::setTotalPersons(std::string_view text) {
-    at("Text2").text = text;
+    at(control::totalPersons).text = text;
     deriveActualUsers();
     totalPersonsTooltip_ = text;
 }
 
 void WindowModel::deriveActualUsers() {
-    at("Text3").text = tarnvik::deriveActualUsers(buildingClass_, at("Text2").text);
+    at(control::actualUsers).text = tarnvik::deriveActualUsers(buildingClass_, at(control::totalPersons).text);
 }
 
 Reaction WindowModel::buildingClassChosen(int entry) {
     if (entry < 0 || entry >= static_cast<int>(buildingClassNames.size())) return {};
     buildingClass_ = entry;
-    at("Combo1").text = buildingClassNames[static_cast<std::size_t>(entry)];
-    if (isTotalPersonsRefused(at("Text2").text)) {
+    at(control::buildingClass).text = buildingClassNames[static_cast<std::size_t>(entry)];
+    if (isTotalPersonsRefused(at(control::totalPersons).text)) {
         setTotalPersons("");
-        return {std::string(noticeText::totalPersonsUnreal), {}};
+        return {std::string(noticeText::totalPersonsUnreal), noticeCode::totalPersonsUnreal, {}};
     }
     deriveActualUsers();
     return {};
@@ -89,29 +91,29 @@ Reaction WindowModel::optionChosen(std::string_view option) {
     for (const Control& control : controls())
         if (control.kind == ControlKind::optionButton && control.container == group)
             at(control.name).checked = control.name == option;
-    if (option == "Option6") concreteChosen();
-    if (option == "Option7") brickChosen();
+    if (option == control::concrete) concreteChosen();
+    if (option == control::brick) brickChosen();
     Reaction reaction;
     keepFocusVisible(reaction);
     return reaction;
 }
 
 void WindowModel::concreteChosen() {
-    at("Option6").visible = false;
-    at("Option10").visible = true;
-    at("Option11").visible = true;
-    at("Option7").checked = false;
-    at("Option10").checked = true;
-    at("Option6").checked = false;  // the group's exclusion
+    at(control::concrete).visible = false;
+    at(control::highInlet).visible = true;
+    at(control::lowInlet).visible = true;
+    at(control::brick).checked = false;
+    at(control::highInlet).checked = true;
+    at(control::concrete).checked = false;  // the group's exclusion
 }
 
 void WindowModel::brickChosen() {
-    at("Option6").visible = true;
-    at("Option10").visible = false;
-    at("Option11").visible = false;
-    at("Option7").checked = true;
-    at("Option10").checked = false;
-    at("Option11").checked = false;
+    at(control::concrete).visible = true;
+    at(control::highInlet).visible = false;
+    at(control::lowInlet).visible = false;
+    at(control::brick).checked = true;
+    at(control::highInlet).checked = false;
+    at(control::lowInlet).checked = false;
 }
 
 // When a reaction hides the focused option button, the focus goes to the button selected in its
@@ -142,35 +144,49 @@ Reaction WindowModel::checkSet(std::string_view box, bool ticked) {
 }
 
 Reaction WindowModel::enterPressed(std::string_view box) {
-    if (!actsOn(box, ControlKind::textBox) || (box != "Text1" && box != "Text2")) return {};
-    focused_ = "Command1";
-    return {{}, "Command1"};
+    if (!actsOn(box, ControlKind::textBox) || (box != control::sewageQuota && box != control::totalPersons)) return {};
+    focused_ = control::calculate;
+    Reaction reaction;
+    reaction.focus = control::calculate;
+    return reaction;
 }
 
 Reaction WindowModel::pressed(std::string_view button) {
     if (!actsOn(button, ControlKind::pushButton)) return {};
     Reaction reaction;
-    if (button == "Command1") calculate(reaction);
-    if (button == "Command2") {
-        at("Text4").visible = false;
-        at("Label8").visible = true;
+    if (button == control::calculate) calculate(reaction);
+    if (button == control::returnToFormula) {
+        at(control::report).visible = false;
+        at(control::formula).visible = true;
     }
     return reaction;
 }
 
+// The hours or days of a group's selected button; those of its last button when none is selected,
+// since the last is what remains when the others are not.
+int WindowModel::chosenNumber(std::string_view group) const {
+    std::string_view value;
+    for (const Control& control : controls()) {
+        if (control.kind != ControlKind::optionButton || control.container != group) continue;
+        value = control.value;
+        if (at(control.name).checked) break;
+    }
+    return static_cast<int>(parseStrictNumber(value).value_or(0));
+}
+
 DesignInputs WindowModel::designInputs() const {
     DesignInputs inputs;
-    inputs.totalPersonsText = at("Text2").text;
-    inputs.sewageQuotaText = at("Text1").text;
-    inputs.actualUsersText = at("Text3").text;
-    inputs.combinedDischarge = at("Option8").checked;
-    inputs.retentionHours = at("Option1").checked ? 12 : at("Option2").checked ? 24 : 36;
-    inputs.cleaningDays = at("Option3").checked ? 90 : at("Option4").checked ? 180 : 360;
-    inputs.brickStructure = at("Option7").checked;
-    inputs.highInlet = at("Option10").checked;
-    inputs.soilCover = at("Check1").checked;
-    inputs.vehicleLoad = at("Check2").checked;
-    inputs.groundwater = at("Check3").checked;
+    inputs.totalPersonsText = at(control::totalPersons).text;
+    inputs.sewageQuotaText = at(control::sewageQuota).text;
+    inputs.actualUsersText = at(control::actualUsers).text;
+    inputs.combinedDischarge = at(control::combined).checked;
+    inputs.retentionHours = chosenNumber(control::retentionGroup);
+    inputs.cleaningDays = chosenNumber(control::cleaningGroup);
+    inputs.brickStructure = at(control::brick).checked;
+    inputs.highInlet = at(control::highInlet).checked;
+    inputs.soilCover = at(control::soilCover).checked;
+    inputs.vehicleLoad = at(control::vehicleLoad).checked;
+    inputs.groundwater = at(control::groundwater).checked;
     return inputs;
 }
 
@@ -179,21 +195,22 @@ void WindowModel::calculate(Reaction& reaction) {
     const CalculateOutcome outcome = tarnvik::calculate(inputs);
     if (const auto* notice = std::get_if<Notice>(&outcome)) {
         reaction.notice = notice->message;
+        reaction.noticeCode = notice->code;
         reaction.focus = controlOf(notice->focus);
         focused_ = reaction.focus;
         return;
     }
     const auto* result = std::get_if<CalculationResult>(&outcome);
     if (!result) return;
-    shownCalculation_ = ShownCalculation{inputs, at("Combo1").text, *result};
+    shownCalculation_ = ShownCalculation{inputs, at(control::buildingClass).text, *result};
     reaction.calculated = true;
-    at("Label6").visible = true;
-    at("Label7").visible = true;
-    at("Label7").text = result->volumeCaption;
-    at("Label9").text = result->shownNominal;
-    at("Text4").text = displayLines(result->report);
-    at("Text4").visible = true;
-    at("Label8").visible = false;
+    at(control::volumeHeading).visible = true;
+    at(control::volume).visible = true;
+    at(control::volume).text = result->volumeCaption;
+    at(control::nominalVolume).text = result->shownNominal;
+    at(control::report).text = displayLines(result->report);
+    at(control::report).visible = true;
+    at(control::formula).visible = false;
 }
 
 std::optional<CalculationSheet> WindowModel::shownSheet(std::string_view date) const {
@@ -202,7 +219,7 @@ std::optional<CalculationSheet> WindowModel::shownSheet(std::string_view date) c
                                  shownCalculation_->result, date);
 }
 
-void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at("Text2").text; }
+void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at(control::totalPersons).text; }
 
 void WindowModel::focusEntered(std::string_view control) {
     if (const Control* entry = findControl(control); entry && takesFocus(entry->kind))

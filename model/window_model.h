@@ -25,6 +25,7 @@ struct ControlState {
 // one button) to show first, then the control to give the keyboard focus to. Empty: none.
 struct Reaction {
     std::string notice;
+    std::string_view noticeCode;  // the notice's stable code (noticeCode::), for scripts
     std::string focus;
     bool calculated = false;  // Calculate gave a new report
 };
@@ -79,6 +80,7 @@ private:
     void concreteChosen();
     void brickChosen();
     void calculate(Reaction& reaction);
+    int chosenNumber(std::string_view group) const;
     void keepFocusVisible(Reaction& reaction);
 
     std::vector<ControlState> states_;  // in the order of controls()
@@ -91,7 +93,7 @@ private:
 
 // The box a notice of the calculation hands the focus to.
 inline std::string_view controlOf(InputField field) {
-    return field == InputField::sewageQuota ? "Text1" : "Text3";
+    return field == InputField::sewageQuota ? control::sewageQuota : control::actualUsers;
 }
 
 // The caption of every notice's one button; noticeText::title is its title.
@@ -101,6 +103,6 @@ inline constexpr std::string_view noticeButton = "确定";
 inline constexpr std::string_view printSheetCaption = "打印计算书";
 
 // Where the focus rests when the window is first shown; that box's whole text is selected.
-inline constexpr std::string_view startFocus = "Text2";
+inline constexpr std::string_view startFocus = control::totalPersons;
 
 }  // namespace tarnvik

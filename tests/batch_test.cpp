@@ -15,7 +15,7 @@ struct BatchRunResult {
     std::string reports;
 };
 
-BatchRunResult runOn(const std::string& input, BatchFormat format = BatchFormat::csv) {
+BatchRunResult runOn(const std::string& input, BatchOptions options = {}) {
     std::istringstream stream(input);
     BatchRunResult result;
     const std::function<void(std::string_view)> write = [&](std::string_view piece) {
@@ -24,22 +24,36 @@ BatchRunResult runOn(const std::string& input, BatchFormat format = BatchFormat:
     const std::function<void(std::string_view)> report = [&](std::string_view line) {
         result.reports.append(line).append("\n");
     };
-    result.counts = runBatch(stream, format, write, report);
+    result.counts = runBatch(stream, options, write, report);
     return result;
 }
 
-constexpr std::string_view bom = "\xEF\xBB\xBF";
-const std::string outputHeader =
-    "row,label,volume,tank,nominal,modelCode,atlas,L,B,L3,B3,firstOfTwo,firstOfThree,"
-    "otherOfThree,notice,field,error\r\n";
+BatchOptions json() {
+    BatchOptions options;
+    options.format = BatchFormat::json;
+    return options;
+}
 
-TEST(Batch, ComputesEachRowWithDefaultsForMissingColumns) {
+constexpr std::string_view bom = "\xEF\xBB\xBF";
+const std::string englishHeader =
+    "row,label,class,total,quota,users,hours,days,discharge,structure,cover,vehicle,groundwater,"
+    "volume(m3),sewageTerm(m3),sludgeTerm(m3),wholeVolume(m3),tank,nominal(m3),modelCode,atlas,"
+    "L(m),B(m),L3(m),B3(m),firstOfTwo(m3),firstOfThree(m3),otherOfThree(m3),code,message\r\n";
+// The start-up building's inputs as the output echoes them.
+const std::string startInputs = "2,150,200,105,12,180,combined,brick,yes,yes,yes";
+
+TEST(Batch, EchoesTheInputsThenGivesTheResultsAsPlainNumbers) {
     const auto run = runOn("label,total\nA,150\nB,1000\n");
-    EXPECT_EQ(run.output, std::string(bom) + outputHeader +
-                              "2,A,16.85,7,20,Z7-20SQF,02S701,7.12m,3.88m,6.72m,3.48m,,,,,,\r\n"
-                              "3,B,112.336,,,,02S701,,,,,84.252,67.4016,22.4672,,,\r\n");
+    EXPECT_EQ(run.output,
+              std::string(bom) + englishHeader + "2,A," + startInputs +
+                  ",16.85,10.5,6.35040000000001,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,\r\n"
+                  "3,B,2,1000,200,700,12,180,combined,brick,yes,yes,yes,112.336,70,42.336,112,,,,"
+                  "02S701,,,,,84.252,67.4016,22.4672,,\r\n");
     EXPECT_EQ(run.counts.computed, 2);
     EXPECT_EQ(run.reports, "");
+    BatchOptions noMark;
+    noMark.byteOrderMark = false;
+    EXPECT_TRUE(runOn("label\nA\n", noMark).output.starts_with("row,"));
 }
 
 // The same file saved by a spreadsheet as UTF-8 with a byte order mark and as GB18030.
@@ -57,7 +71,11 @@ TEST(Batch, ReadsUtf8WithByteOrderMarkAndGb18030Alike) {
     const auto fromGb18030 = runOn(gb18030);
     EXPECT_EQ(fromUtf8.counts.computed, 1) << fromUtf8.reports;
     EXPECT_EQ(fromGb18030.output, fromUtf8.output) << fromGb18030.reports;
-    EXPECT_NE(fromUtf8.output.find("2,一号楼,"), std::string::npos);
+    // A Chinese header gets a Chinese header back, and the inputs in the window's words.
+    EXPECT_NE(fromUtf8.output.find("行号,名称,建筑类型,设计总人数,"), std::string::npos);
+    EXPECT_NE(fromUtf8.output.find("\r\n2,一号楼,医院、疗养院、幼儿园,100,200,100,12小时,180天,"
+                                   "污废合流,砖砌,是,是,是,"),
+              std::string::npos);
 }
 
 TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
@@ -82,12 +100,16 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
               "第5行：列数与列名行不符：应为3，实为4\n"
               "第7行：请输入“污水定额”\n"
               "第9行：引号字段未闭合\n");
-    EXPECT_NE(
-        run.output.find("3,unknown class,,,,,,,,,,,,,,,class：无效的值“9”，可选：1、2、3、4\r\n"),
-        std::string::npos);
-    EXPECT_NE(run.output.find("7,notice,,,,,,,,,,,,,请输入“污水定额”,Text1,\r\n"),
+    const std::string empties(26, ',');
+    EXPECT_NE(run.output.find("\r\n3,unknown class" + empties +
+                              ",class-invalid,class：无效的值“9”，可选：1、2、3、4\r\n"),
               std::string::npos);
-    EXPECT_NE(run.output.find("8,\"quoted, \"\"label\"\"\",16.85,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n4," + empties + ",quote-in-field,未加引号的字段中有引号\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.output.find("\r\n7,notice,2,150,,105,12,180,combined,brick,yes,yes,yes" +
+                              std::string(15, ',') + ",quota-missing,请输入“污水定额”\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.output.find("\r\n8,\"quoted, \"\"label\"\"\",2,150,200,105,"), std::string::npos);
 }
 
 // A spreadsheet writes a line feed inside a quoted field as it is: the record goes on to the next
@@ -97,9 +119,9 @@ TEST(Batch, ReadsAQuotedFieldAcrossLines) {
     EXPECT_EQ(run.counts.computed, 3) << run.reports;
     EXPECT_EQ(run.counts.records, 4);
     EXPECT_EQ(run.counts.lines, 6);
-    EXPECT_NE(run.output.find("\r\n2,\"A\nB\",33.701,"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("\r\n4,C,16.85,"), std::string::npos);
-    EXPECT_NE(run.output.find("\r\n5,\"D\"\"\nE\",16.85,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n2,\"A\nB\",2,300,"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\r\n4,C,2,150,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n5,\"D\"\"\nE\",2,150,"), std::string::npos);
     EXPECT_EQ(run.reports, "");
 }
 
@@ -113,28 +135,47 @@ TEST(Batch, ReportsARecordOverTheLimitAndGoesOn) {
     EXPECT_EQ(run.counts.computed, 2) << run.reports;
     EXPECT_EQ(run.counts.badRows, 2);
     EXPECT_EQ(run.reports, "第2行：记录过长，超过65536字节\n第4行：记录过长，超过65536字节\n");
-    EXPECT_NE(run.output.find("\r\n7,B,16.85,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n7,B,2,150,"), std::string::npos);
     EXPECT_TRUE(runOn(longLabel + "\n").counts.headerRefused);
 }
 
 // The file comes from someone else: a label that a spreadsheet would run as a formula stays text.
 TEST(Batch, KeepsFormulaLikeLabelsAsText) {
     const auto run = runOn("label\n\"=HYPERLINK(\"\"x\"\")\"\n@SUM(A1)\n-1\n");
-    EXPECT_NE(run.output.find("\r\n2,\"'=HYPERLINK(\"\"x\"\")\",16.85,"), std::string::npos);
-    EXPECT_NE(run.output.find("\r\n3,'@SUM(A1),16.85,"), std::string::npos);
-    EXPECT_NE(run.output.find("\r\n4,'-1,16.85,"), std::string::npos);
-    EXPECT_NE(runOn("label\n=1\n", BatchFormat::json).output.find("\"label\":\"=1\""),
-              std::string::npos);
+    EXPECT_NE(run.output.find("\r\n2,\"'=HYPERLINK(\"\"x\"\")\",2,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n3,'@SUM(A1),2,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n4,'-1,2,"), std::string::npos);
+    EXPECT_NE(runOn("label\n=1\n", json()).output.find("\"label\":\"=1\""), std::string::npos);
 }
 
-TEST(Batch, RefusesAnUnknownOrRepeatedColumnBeforeWritingAnything) {
-    for (const char* header : {"label,qouta\n", "total,设计总人数\n", "\"label\n", ""}) {
-        const auto run = runOn(std::string(header) + "1,2\n");
-        EXPECT_TRUE(run.counts.headerRefused) << header;
-        EXPECT_EQ(run.output, "") << header;
-        EXPECT_NE(run.reports, "") << header;
-    }
+struct HeaderCase {
+    std::string file;
+    std::string report;  // empty: only that the file is refused
+};
+
+class RefusedHeader : public testing::TestWithParam<HeaderCase> {};
+
+// A header that names no option refuses the file before anything is written, and says what was
+// meant and what may be written.
+TEST_P(RefusedHeader, BeforeWritingAnything) {
+    const auto run = runOn(GetParam().file + "1,2\n");
+    EXPECT_TRUE(run.counts.headerRefused);
+    EXPECT_EQ(run.output, "");
+    if (GetParam().report.empty())
+        EXPECT_NE(run.reports, "");
+    else
+        EXPECT_TRUE(run.reports.starts_with(GetParam().report)) << run.reports;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedHeader,
+    testing::Values(
+        HeaderCase{"label,qouta\n", "第1行：未知的列名“qouta”，是否应为“quota”？可用的列名：label、"
+                                    "class、total、quota、users、hours、days、discharge、structure、"
+                                    "cover、vehicle、groundwater；或窗口中的名称：名称、建筑类型、"},
+        HeaderCase{"名称,设计人数\n", "第1行：未知的列名“设计人数”，是否应为“设计总人数”？"},
+        HeaderCase{"total,设计总人数\n", "第1行：重复的列名：设计总人数"},
+        HeaderCase{"\"label\n", "第1行：引号字段未闭合"}, HeaderCase{"", ""}));
 
 TEST(Batch, RefusesALineThatIsNotInTheFilesEncoding) {
     const auto run = runOn("label,total\n一,150\n\xC3\xFB,150\n");
@@ -154,10 +195,10 @@ TEST(Batch, DecidesTheEncodingOnlyOnARecordThatReadsInIt) {
     const auto line = [](std::string_view label) { return std::string(label) + ",150\n"; };
     const auto neitherFirst = runOn("label,total\n" + line(neitherLabel) + line(utf8Label));
     EXPECT_EQ(neitherFirst.reports, "第2行：既不是有效的UTF-8文本，也不是有效的GB18030文本\n");
-    EXPECT_NE(neitherFirst.output.find("\r\n3,一号楼,16.85,"), std::string::npos);
+    EXPECT_NE(neitherFirst.output.find("\r\n3,一号楼,2,150,"), std::string::npos);
 
     const auto gbThenUtf8 = runOn("label,total\n" + line(gb18030Label) + line(utf8Label));
-    EXPECT_NE(gbThenUtf8.output.find("\r\n2,名称,16.85,"), std::string::npos);
+    EXPECT_NE(gbThenUtf8.output.find("\r\n2,名称,2,150,"), std::string::npos);
     EXPECT_EQ(gbThenUtf8.reports, "第3行：是UTF-8文本，而前面的行是GB18030文本\n");
     EXPECT_EQ(gbThenUtf8.counts.computed, 1);
 
@@ -165,83 +206,154 @@ TEST(Batch, DecidesTheEncodingOnlyOnARecordThatReadsInIt) {
     EXPECT_EQ(gbThenNeither.reports, "第3行：不是有效的GB18030文本\n");
 }
 
-TEST(Batch, WritesAJsonArrayOfSheetObjects) {
-    const auto run = runOn("label,users\nA,105\nB,abc\n", BatchFormat::json);
-    EXPECT_EQ(run.output,
-              "[\n"
-              "{\"label\":\"A\",\"row\":2,\"volume\":\"16.85\",\"nominal\":\"20\",\"tank\":\"7\","
-              "\"modelCode\":\"Z7-20SQF\",\"atlas\":\"02S701\",\"dimensions\":{\"L\":\"7.12m\","
-              "\"B\":\"3.88m\",\"L3\":\"6.72m\",\"B3\":\"3.48m\"},\"sewageTerm\":\"10.5\","
-              "\"sludgeTerm\":\"6.35040000000001\",\"wholeVolume\":17,\"report\":["
-              "\"选择化粪池的有效容积为：20m3\",\"化粪池的型号为:Z7-20SQF\",\"标准图集:02S701\","
-              "\"外形尺寸:\",\"化粪池底板的长(L):7.12m\",\"宽(B):3.88m\","
-              "\"化粪池池身的长(L3):6.72m\",\"宽(B3):3.48m\"]},\n"
-              "{\"label\":\"B\",\"row\":3,\"notice\":\"请输入有效的“实际使用人数”\","
-              "\"field\":\"Text3\"}\n"
-              "]\n");
-    EXPECT_EQ(runOn("label\n", BatchFormat::json).output, "[]\n");
+TEST(Batch, WritesAJsonArrayWithNumbersCodesAndTheFieldAsWritten) {
+    const auto run = runOn("label,实际使用人数\nA,105\nB,-1\nC,abc\n", json());
+    EXPECT_EQ(
+        run.output,
+        "[\n"
+        "{\"row\":2,\"label\":\"A\",\"inputs\":{\"class\":2,\"total\":150,\"quota\":200,"
+        "\"users\":105,\"hours\":12,\"days\":180,\"discharge\":\"combined\",\"structure\":"
+        "\"brick\",\"cover\":true,\"vehicle\":true,\"groundwater\":true},\"volume\":16.85,"
+        "\"sewageTerm\":10.5,\"sludgeTerm\":6.35040000000001,\"wholeVolume\":17,\"tank\":7,"
+        "\"nominal\":20,\"modelCode\":\"Z7-20SQF\",\"atlas\":\"02S701\",\"dimensions\":{\"L\":7.12,"
+        "\"B\":3.88,\"L3\":6.72,\"B3\":3.48},\"compartments\":null,\"report\":["
+        "\"选择化粪池的有效容积为：20m3\",\"化粪池的型号为:Z7-20SQF\",\"标准图集:02S701\","
+        "\"外形尺寸:\",\"化粪池底板的长(L):7.12m\",\"宽(B):3.88m\","
+        "\"化粪池池身的长(L3):6.72m\",\"宽(B3):3.48m\"]},\n"
+        "{\"row\":3,\"label\":\"B\",\"inputs\":{\"class\":2,\"total\":150,\"quota\":200,"
+        "\"users\":-1,\"hours\":12,\"days\":180,\"discharge\":\"combined\",\"structure\":"
+        "\"brick\",\"cover\":true,\"vehicle\":true,\"groundwater\":true},\"code\":"
+        "\"users-invalid\",\"message\":\"请输入有效的“实际使用人数”\",\"field\":\"实际使用人数\"},\n"
+        "{\"row\":4,\"label\":\"C\",\"code\":\"users-invalid\",\"message\":\"实际使用人数：无效的值"
+        "“abc”，应为一个数，如 800、1,200 或 ８００\",\"field\":\"实际使用人数\"}\n"
+        "]\n");
+    EXPECT_EQ(runOn("label\n", json()).output, "[]\n");
 }
 
-struct OptionCase {
-    std::string name;
+struct DialectCase {
+    std::string file;      // a header and one row
+    std::string expected;  // the start of the output row after "2,": the echoed inputs
+};
+
+class Dialects : public testing::TestWithParam<DialectCase> {};
+
+// Files as Excel and WPS save them in China: semicolons or tabs, ticks as TRUE, 是 or 1, grouped
+// thousands, full-width digits, the window's and the sheet's words.
+TEST_P(Dialects, ReadAsTheSameBuilding) {
+    BatchOptions english;
+    english.language = Language::english;
+    const auto run = runOn(GetParam().file, english);
+    EXPECT_EQ(run.reports, "") << GetParam().file;
+    EXPECT_NE(run.output.find(",A," + GetParam().expected), std::string::npos)
+        << GetParam().file << "\n" << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Dialects,
+    testing::Values(
+        DialectCase{"label;total;quota\nA;\"1,200\";150\n", "2,1200,150,840,"},
+        DialectCase{"sep=;\nlabel;total\nA;1,200\n", "2,1200,200,840,"},
+        DialectCase{"label\ttotal\tgroundwater\nA\t800\tFALSE\n", "2,800,200,560,12,180,combined,"
+                                                                   "brick,yes,yes,no,"},
+        DialectCase{"label,total,quota,users\nA,\"1,234.5\",１５０,\" ８４０ \"\n",
+                    "2,1234.5,150,840,"},
+        DialectCase{"LABEL, Total ,cover,vehicle,groundwater\nA,８００,是,0,有\n",
+                    "2,800,200,560,12,180,combined,brick,yes,no,yes,"},
+        DialectCase{"label,cover,vehicle,groundwater\nA,y,N,True\n",
+                    "2,150,200,105,12,180,combined,brick,yes,no,yes,"},
+        DialectCase{"label,structure\nA,混凝土高孔位\n", "2,150,200,105,12,180,combined,concrete-high,"},
+        DialectCase{"label,结构\nA,混凝土，低孔位\n", "2,150,200,105,12,180,combined,concrete-low,"},
+        DialectCase{"label,structure\nA,Concrete-High\n", "2,150,200,105,12,180,combined,concrete-high,"},
+        DialectCase{"label,discharge,hours,days\nA,粪便单排,２４,360天\n",
+                    "2,150,200,105,24,360,toilet-only,"},
+        DialectCase{"label,class\nA,办公楼、教学楼、工业企业生活间\n", "3,150,200,60,"},
+        DialectCase{"label,class,total\nA,４,\"1,000\"\n", "4,1000,200,100,"},
+        DialectCase{"label,class\nA,\" 1 \"\n", "1,150,200,150,"},
+        // An output file read again: the result columns are not read, the inputs are.
+        DialectCase{englishHeader + "9,A," + startInputs + ",1,1,1,1,1,1,x,x,1,1,1,1,,,,,\n",
+                    startInputs + ",16.85,"}));
+
+struct RefusedValueCase {
+    std::string header;
     std::string value;
-    bool accepted;
+    std::string message;  // after "第2行："
 };
 
-class SetBuildingOption : public testing::TestWithParam<OptionCase> {};
+class RefusedValues : public testing::TestWithParam<RefusedValueCase> {};
 
-TEST_P(SetBuildingOption, AcceptsOnlyTheOptionsSet) {
-    BuildingOptions options;
-    const OptionCase& c = GetParam();
-    EXPECT_EQ(!setBuildingOption(options, c.name, c.value).has_value(), c.accepted) << c.value;
+// A value is read as a whole or refused, with what is accepted in the header's own words.
+TEST_P(RefusedValues, AreBadRowsWithTheirReason) {
+    const RefusedValueCase& c = GetParam();
+    const auto run = runOn("label," + c.header + "\nA,\"" + c.value + "\"\n");
+    EXPECT_EQ(run.counts.badRows, 1);
+    EXPECT_EQ(run.reports, "第2行：" + c.message + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SetBuildingOption,
-    testing::Values(OptionCase{"class", "4", true}, OptionCase{"class", "5", false},
-                    OptionCase{"class", "0", false}, OptionCase{"class", " 1 ", true},
-                    OptionCase{"class", "办公楼、教学楼、工业企业生活间", true},
-                    OptionCase{"hours", "24", true}, OptionCase{"hours", "48", false},
-                    OptionCase{"days", "360", true}, OptionCase{"days", "30", false},
-                    OptionCase{"structure", "concrete-low", true},
-                    OptionCase{"structure", "steel", false}, OptionCase{"cover", "no", true},
-                    OptionCase{"cover", "maybe", false}, OptionCase{"discharge", "粪便单排", true},
-                    // Text1 holds 3 characters and Text2 10: a longer text is never computed.
-                    OptionCase{"quota", "999", true}, OptionCase{"quota", "2000", false},
-                    OptionCase{"total", "1234567890", true},
-                    OptionCase{"total", "12345678901", false}, OptionCase{"colour", "red", false}));
+constexpr std::string_view notANumber = "”，应为一个数，如 800、1,200 或 ８００";
 
-struct UsersCase {
-    std::string buildingClass;
-    std::string total;
-    std::string outcomeVolume;  // empty: the 2000-person notice
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedValues,
+    testing::Values(
+        RefusedValueCase{"total", "1,200 persons", "total：无效的值“1,200 persons" + std::string(notANumber)},
+        RefusedValueCase{"total", "1,20", "total：无效的值“1,20" + std::string(notANumber)},
+        RefusedValueCase{"total", "0x10", "total：无效的值“0x10" + std::string(notANumber)},
+        RefusedValueCase{"设计总人数", "12abc", "设计总人数：无效的值“12abc" + std::string(notANumber)},
+        RefusedValueCase{"users", "1 500", "users：无效的值“1 500" + std::string(notANumber)},
+        RefusedValueCase{"total", "12345678901", "total：“12345678901”过长，输入框最多10个字符"},
+        RefusedValueCase{"quota", "1,000", "quota：“1,000”过长，输入框最多3个字符"},
+        RefusedValueCase{"structure", "steel",
+                         "structure：无效的值“steel”，可选：brick、concrete-high、concrete-low"},
+        RefusedValueCase{"结构", "钢", "结构：无效的值“钢”，可选：砖砌、混凝土高孔位、混凝土低孔位"},
+        RefusedValueCase{"hours", "48", "hours：无效的值“48”，可选：12、24、36"},
+        RefusedValueCase{"清掏周期", "30", "清掏周期：无效的值“30”，可选：90天、180天、360天"},
+        RefusedValueCase{"cover", "maybe", "cover：无效的值“maybe”，可选：yes、no、true、false、1、0"},
+        RefusedValueCase{"有地下水", "也许", "有地下水：无效的值“也许”，可选：是、否、有、无"},
+        RefusedValueCase{"class", "5", "class：无效的值“5”，可选：1、2、3、4"}));
+
+struct ReplayCase {
+    std::string file;  // "label,..." and one row
+    std::string code;  // empty: computed
+    std::string volume;
 };
 
-class EvaluateBuilding : public testing::TestWithParam<UsersCase> {};
+class Replay : public testing::TestWithParam<ReplayCase> {};
 
-TEST_P(EvaluateBuilding, DerivesTheUsersAsTheWindowDoes) {
-    const UsersCase& c = GetParam();
-    BuildingOptions options;
-    ASSERT_FALSE(setBuildingOption(options, "class", c.buildingClass));
-    ASSERT_FALSE(setBuildingOption(options, "total", c.total));
-    const BuildingOutcome outcome = evaluateBuilding(options);
-    if (c.outcomeVolume.empty()) {
-        const auto* notice = std::get_if<BuildingNotice>(&outcome.outcome);
-        ASSERT_NE(notice, nullptr);
-        EXPECT_EQ(notice->message, "请输入真实的设计总人数");
-        EXPECT_EQ(notice->field, "Text2");
-        return;
+// Each row is the user's acts on a window as it starts: the class chosen after the total refuses
+// 2000 persons, the users are derived unless given, an empty total stops without a word.
+TEST_P(Replay, GivesWhatTheWindowGives) {
+    const auto run = runOn(GetParam().file, json());
+    if (GetParam().code.empty()) {
+        EXPECT_EQ(run.counts.computed, 1) << run.reports;
+        EXPECT_NE(run.output.find("\"volume\":" + GetParam().volume + ","), std::string::npos)
+            << run.output;
+    } else {
+        EXPECT_NE(run.output.find("\"code\":\"" + GetParam().code + "\""), std::string::npos)
+            << run.output;
     }
-    const auto* result = std::get_if<CalculationResult>(&outcome.outcome);
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->volumeCaption, c.outcomeVolume);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Classes, EvaluateBuilding,
-    testing::Values(UsersCase{"1", "150", "24.072"}, UsersCase{"2", "150", "16.85"},
-                    UsersCase{"4", "150", "2.407"}, UsersCase{"2", "1999.99", "224.671"},
-                    UsersCase{"2", "2000", ""}, UsersCase{"1", "2000abc", ""}));
+    Buildings, Replay,
+    testing::Values(ReplayCase{"label,class,total\nA,1,150\n", "", "24.072"},
+                    ReplayCase{"label,class,total\nA,4,150\n", "", "2.407"},
+                    ReplayCase{"label,class,total\nA,2,1999.99\n", "", "224.671"},
+                    ReplayCase{"label,total,users\nA,1999,10\n", "", "1.605"},
+                    ReplayCase{"label,class,total\nA,2,2000\n", "total-unreal", ""},
+                    ReplayCase{"label,total,users\nA,2000,10\n", "total-unreal", ""},
+                    ReplayCase{"label,total\nA,\n", "total-empty", ""},
+                    ReplayCase{"label,quota\nA,\n", "quota-missing", ""},
+                    ReplayCase{"label,quota\nA,-5\n", "quota-invalid", ""},
+                    ReplayCase{"label,quota,discharge\nA,-5,toilet-only\n", "", "4.941"},
+                    ReplayCase{"label,structure,groundwater\nA,concrete-low,no\n", "", "16.85"}));
+
+// A notice about users the window derived points at the total they came from.
+TEST(Batch, NamesTheTotalForDerivedUsers) {
+    const auto run = runOn("label,设计总人数\nA,-10\n", json());
+    EXPECT_NE(run.output.find("\"code\":\"users-invalid\",\"message\":\"请输入有效的“实际使用人数”\","
+                              "\"field\":\"设计总人数\""),
+              std::string::npos)
+        << run.output;
+}
 
 }  // namespace
 }  // namespace tarnvik

@@ -10,6 +10,8 @@ rm -rf "$out" && mkdir -p "$out"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export LC_ALL=C.UTF-8
 failures=0
+case_number=0
+printf 'label,colour\nA,red\n' >"$out/bad-header.csv"
 
 fail() {
     echo "FAIL: $*"
@@ -20,7 +22,7 @@ fail() {
 expect() {
     local status=$1 name=$2
     shift 2
-    "$binary" "$@" >"$out/$name.out" 2>"$out/$name.err"
+    "$binary" "$@" </dev/null >"$out/$name.out" 2>"$out/$name.err"
     local actual=$?
     [ "$actual" -eq "$status" ] || fail "$name: exit status $actual, expected $status ($(head -c 300 "$out/$name.err"))"
 }
@@ -29,44 +31,76 @@ contains() {  # contains FILE TEXT
     grep -qF -- "$2" "$1" || fail "$1 lacks: $2"
 }
 
-expect 0 help --help
-contains "$out/help.out" "--batch <FILE>"
-contains "$out/help.out" "--no-groundwater"
-# The classes and defaults as the engine has them.
-contains "$out/help.out" "公共食堂、影剧院、体育场、其它公共场所(按座位记)"
-contains "$out/help.out" "住宅、集体宿舍、招待所、旅馆（默认）"
-contains "$out/help.out" "设计总人数（默认 150；2000 及以上不予计算）"
-contains "$out/help.out" "清掏周期，天（默认 180）"
-expect 0 version --version
-contains "$out/version.out" "tarnvik 1.0.0"
+# Exit statuses and messages: STATUS|STREAM|TEXT|ARGUMENTS. The arguments are split as the shell
+# splits them, with $data and $out expanded; in TEXT, $out is.
+while IFS='|' read -r status stream text arguments; do
+    [ -z "$status" ] && continue
+    eval "set -- $arguments"
+    name=case-$((++case_number))
+    expect "$status" "$name" "$@"
+    contains "$out/$name.$stream" "${text//\$out/$out}"
+done <<'TABLE'
+0|out|用法：tarnvik [选项]|--help
+0|out|--batch 文件|--help
+0|out|设计总人数（默认 150；2000 及以上不予计算）|--help
+0|out|结构：brick 砖砌；concrete-high 混凝土高孔位；concrete-low 混凝土低孔位（默认 brick）|--help
+0|out|tarnvik --batch 小区.csv --output 结果.csv|--help
+0|out|退出状态：0 全部算出|-h
+0|out|structure / 结构：brick 砖砌|--help-all
+0|out|row,label,class,total,quota,users,hours,days|--help-all
+0|out|tarnvik 1.0.0|--version
+2|err|未知的选项：--colour|--sheet --colour red
+2|err|未知的选项：--toal，是否应为 --total？|--sheet --toal 5
+2|err|多余的参数：extra-arg|extra-arg
+2|err|多余的参数：estate.csv（计算批量文件请用 --batch estate.csv）|estate.csv
+2|err|缺少选项的值：--total|--sheet --total
+2|err|不接受值的选项：--sheet|--sheet=yes
+2|err|--total：无效的值“abc”，应为一个数|--sheet --total abc
+2|err|--total：无效的值“0x10”|--sheet --total 0x10
+2|err|--total：无效的值“12abc”|--sheet --total=12abc
+2|err|--quota：“1234”过长，输入框最多3个字符|--sheet --quota 1234
+2|err|--class：无效的值“5”，可选：1、2、3、4|--sheet --class 5
+2|err|--structure：无效的值“steel”，可选：brick、concrete-high、concrete-low|--sheet --structure steel
+2|err|--format：无效的值“xml”，可选：text、json|--sheet --format xml
+2|err|--lang：无效的值“fr”，可选：zh、en|--batch - --lang fr
+2|err|选项冲突：请给出 --sheet 或 --batch|--format json
+2|err|选项冲突：--sheet 与 --batch 只能给出其一|--sheet --batch $data/batch-utf8-bom.csv
+2|err|选项冲突：--total 不能与 --batch 同用|--batch $data/batch-utf8-bom.csv --total 100
+2|err|选项冲突：--output 仅用于 --batch|--sheet --output result.csv
+2|err|选项冲突：--pdf 仅用于 --sheet|--batch $data/batch-utf8-bom.csv --pdf sheet.pdf
+0|out|V = 10.5 + 6.35040000000001 = 16.8504m3|--sheet
+0|out|化粪池的型号为:Z7-20SQF|--sheet
+0|out|"total":800,"quota":200,"users":560|--sheet --total ８００ --format json
+0|out|"total":1200,"quota":200,"users":1200|--sheet --class 1 --total 1,200 --format json
+0|out|"volume":15.629|--sheet --format json --class 3 --hours 24 --structure concrete-low --no-groundwater
+0|out|"modelCode":"6-16A01","atlas":"03S702"|--sheet --format json --class 3 --hours 24 --structure concrete-low --groundwater no
+0|out|"structure":"concrete-high"|--sheet --structure 混凝土高孔位 --format json
+0|out|"volume":32.08,"sewageTerm"|--sheet --class 4 --total 1999 --format json
+1|err|请输入有效的“污水定额”|--sheet --quota -5
+1|out|"code":"quota-invalid","message":"请输入有效的“污水定额”","field":"quota"|--sheet --quota -5 --format json
+1|out|"code":"total-unreal","message":"请输入真实的设计总人数","field":"total"|--sheet --total 2000 --users 10 --format json
+1|err|请输入真实的设计总人数|--sheet --total 2000
+1|out|"code":"users-invalid","message":"请输入有效的“实际使用人数”","field":"total"|--sheet --total -5 --format json
+1|out|"code":"total-empty"|--sheet --total '' --format json
+1|err|无法读取文件“$out/no-such-file.csv”：文件不存在|--batch $out/no-such-file.csv
+1|err|无法读取文件“$out”：这是一个文件夹|--batch $out
+1|err|第1行：未知的列名“colour”，是否应为|--batch $out/bad-header.csv --output $out/bad-header-result.csv
+TABLE
+[ ! -e "$out/bad-header-result.csv" ] || fail "a refused header left an output file"
 
-expect 2 unknown --sheet --colour red
-contains "$out/unknown.err" "未知选项"
-expect 2 bad-class --sheet --class 5
-contains "$out/bad-class.err" "class：无效的值“5”"
-expect 2 bad-format --sheet --format xml
-expect 2 neither --format json
-expect 2 both --sheet --batch "$data/batch-utf8-bom.csv"
-expect 2 batch-with-building-option --batch "$data/batch-utf8-bom.csv" --total 100
-
-expect 0 sheet --sheet
-contains "$out/sheet.out" "V = 10.5 + 6.35040000000001 = 16.8504m3"
-contains "$out/sheet.out" "化粪池的型号为:Z7-20SQF"
-expect 0 sheet-json --sheet --format json --class 3 --hours 24 --structure concrete-low --no-groundwater
-contains "$out/sheet-json.out" '"volume":"15.629"'
-contains "$out/sheet-json.out" '"modelCode":"6-16A01"'
-contains "$out/sheet-json.out" '"atlas":"03S702"'
-
-# A notice: its text on stderr, exit 1; in JSON the object names it too.
-expect 1 notice --sheet --quota abc --format json
-contains "$out/notice.err" "请输入有效的“污水定额”"
-contains "$out/notice.out" '{"notice":"请输入有效的“污水定额”","field":"Text1"}'
-# The users derived by the class, and 2000 persons refused as when the class is chosen.
-expect 0 derived --sheet --class 4 --total 1999 --format json
-contains "$out/derived.out" '"volume":"32.08","nominal":"40"'
-expect 1 refused --sheet --total 2000 --users 10 --format json
-contains "$out/refused.err" "请输入真实的设计总人数"
-contains "$out/refused.out" '"field":"Text2"'
+# Standard input and output, and the byte order mark for a spreadsheet but not for a terminal.
+"$binary" --batch - --output - <"$data/batch-utf8-bom.csv" >"$out/piped.csv" 2>"$out/piped.err" ||
+    fail "--batch - --output - failed: $(cat "$out/piped.err")"
+head -c 3 "$out/piped.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "a pipe got no byte order mark"
+script -qec "$binary --batch $data/batch-utf8-bom.csv" /dev/null >"$out/terminal.txt" 2>&1
+head -c 3 "$out/terminal.txt" | cmp -s - <(printf '\xEF\xBB\xBF') && fail "a terminal got a byte order mark"
+contains "$out/terminal.txt" "行号,名称,建筑类型"
+# Only the program's own words reach stderr, also when Qt starts for a PDF.
+expect 0 quiet --sheet --pdf "$out/quiet.pdf"
+[ ! -s "$out/quiet.err" ] || fail "stderr holds more than the program's messages: $(cat "$out/quiet.err")"
+# Without a display the window says so instead of aborting.
+expect 1 no-display
+contains "$out/no-display.err" "无法打开窗口：没有图形显示"
 
 # A failed write to the standard output is a failure, not a success.
 for args in "--sheet" "--sheet --format json" "--help" "--batch $data/batch-utf8-bom.csv"; do
@@ -98,14 +132,14 @@ contains "$out/pdf-unwritable.err" "无法写入文件"
 expect 0 gb18030 --batch "$data/batch-gb18030.csv" --output "$out/gb18030.csv"
 expect 0 utf8-bom --batch "$data/batch-utf8-bom.csv" --output "$out/utf8-bom.csv"
 cmp -s "$out/gb18030.csv" "$out/utf8-bom.csv" || fail "the two encodings give different results"
-contains "$out/utf8-bom.csv" "2,一号楼,24.072,8,25,Z8-25SQF,02S701"
+contains "$out/utf8-bom.csv" "2,一号楼,医院、疗养院、幼儿园,150,200,150,12小时,180天,污废合流,砖砌,是,是,是,24.072,"
 head -c 3 "$out/utf8-bom.csv" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "the output has no byte order mark"
 
 # A bad row among good ones: reported with its line, the others computed, exit 1.
 expect 1 bad-row --batch "$data/batch-bad-row.csv" --format json
 contains "$out/bad-row.err" "第3行：structure：无效的值“steel”"
-contains "$out/bad-row.out" '"row":3,"error":"structure：无效的值“steel”'
-contains "$out/bad-row.out" '"label":"C","row":4,"volume":"16.85"'
+contains "$out/bad-row.out" '"row":3,"label":"B","code":"structure-invalid","message":"structure：无效的值“steel”'
+contains "$out/bad-row.out" '"row":4,"label":"C","inputs"'
 
 # An output that cannot be written: nothing is left behind (a path under a regular file cannot
 # be created, even by root).
@@ -145,13 +179,6 @@ if [ "$(id -u)" -ne 0 ]; then
     contains "$out/read-only.err" "无法写入文件"
     [ -z "$(ls -A "$out/read-only")" ] || fail "a file was left in the read-only folder"
 fi
-# A refused header writes no output file at all.
-printf 'label,colour\nA,red\n' >"$out/bad-header.csv"
-expect 1 bad-header --batch "$out/bad-header.csv" --output "$out/bad-header-result.csv"
-contains "$out/bad-header.err" "第1行：未知的列名：colour"
-[ ! -e "$out/bad-header-result.csv" ] || fail "a refused header left an output file"
-expect 1 missing-input --batch "$out/no-such-file.csv"
-
 if [ "$failures" -ne 0 ]; then
     echo "$failures checks failed"
     exit 1

@@ -103,13 +103,14 @@ TEST_P(ComputeDesignVolumeStops, BeforeAnyVolumeIsShown) {
     }
     const auto* notice = std::get_if<Notice>(&stage);
     ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->code, c.notice->code);
     EXPECT_EQ(notice->message, c.notice->message);
     EXPECT_EQ(notice->focus, c.notice->focus);
 }
 
-const Notice quotaMissing{noticeText::quotaMissing, InputField::sewageQuota};
-const Notice quotaInvalid{noticeText::quotaInvalid, InputField::sewageQuota};
-const Notice usersInvalid{noticeText::actualUsersInvalid, InputField::actualUsers};
+const Notice quotaMissing{noticeCode::quotaMissing, noticeText::quotaMissing, InputField::sewageQuota};
+const Notice quotaInvalid{noticeCode::quotaInvalid, noticeText::quotaInvalid, InputField::sewageQuota};
+const Notice usersInvalid{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid, InputField::actualUsers};
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ComputeDesignVolumeStops,
                          testing::Values(

@@ -15,6 +15,11 @@ inline DesignInputs startValues() {
     inputs.totalPersonsText = "150";
     inputs.sewageQuotaText = "200";
     inputs.actualUsersText = "105";
+    inputs.combinedDischarge = true;
+    inputs.retentionHours = 12;
+    inputs.cleaningDays = 180;
+    inputs.brickStructure = true;
+    inputs.soilCover = inputs.vehicleLoad = inputs.groundwater = true;
     return inputs;
 }
 

@@ -71,6 +71,9 @@ int main(int argc, char* argv[]) {
     tarnvik::DesignInputs inputs;
     inputs.totalPersonsText = "150";
     inputs.sewageQuotaText = "200";
+    inputs.combinedDischarge = true;
+    inputs.retentionHours = 12;
+    inputs.cleaningDays = 180;
     for (const char* users : {"105", "1562.5", "2793", "0.001"}) {
         inputs.actualUsersText = users;
         const auto outcome = tarnvik::calculate(inputs);

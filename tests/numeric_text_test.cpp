@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace tarnvik {
@@ -32,7 +33,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"1 e 1 2", 1e12}, ReadCase{"0.1", 0.1}, ReadCase{"2000abc", 2000},
                     ReadCase{"1E+400", largest}, ReadCase{"-1E+400", -largest},
                     ReadCase{"0.0001e+312", 1e308}, ReadCase{"1E-400", 0},
-                    ReadCase{"4.9e-324", 4.9e-324}, ReadCase{"１２", 0}));
+                    ReadCase{"4.9e-324", 4.9e-324}));
+
+// What a Chinese input method types in full-width mode reads as its ASCII counterpart.
+INSTANTIATE_TEST_SUITE_P(FullWidth, ParseLeadingNumber,
+                         testing::Values(ReadCase{"８００", 800}, ReadCase{"１．５人", 1.5},
+                                         ReadCase{"－３ｅ２", -300}, ReadCase{"\u3000１５０", 150},
+                                         ReadCase{"１\u3000５００", 1500}, ReadCase{"12，500", 12},
+                                         ReadCase{"８\xEF\xBC", 8}, ReadCase{"\xEF\xBC\x91\xEF\xBC", 1}));
 
 // Around the edges of reading by one exact operation: a significand up to 2^53 and a power of ten
 // up to 10^22; beyond them the general reader takes over, with the same correctly rounded result.
@@ -76,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumber,
                                          ReadCase{"1.7976931348623157E+308", largest},
                                          // the largest real as written back by numberToText
                                          ReadCase{"-1.79769313486232E+308", -largest},
-                                         ReadCase{"1e-400", 0}));
+                                         ReadCase{"1e-400", 0}, ReadCase{"８００", 800},
+                                         ReadCase{"\u3000－１．５\u3000", -1.5},
+                                         ReadCase{"１Ｅ３", 1000}));
 
 class ParseStrictNumberFails : public testing::TestWithParam<std::string> {};
 
@@ -88,8 +98,35 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumberFails,
                          testing::Values("", "   ", "abc", "12abc", "1 500", "1,500", "-", ".",
                                          "1e", "1e+", "e5", "1.2.3", "--1", "1E+400", "-1E+400",
                                          "1.797693134862321E+308", "1.8E+308", "inf", "nan", "0x10",
-                                         "１２", std::string(10'000, '9'),
+                                         "１２ａ", "１，５００", std::string(10'000, '9'),
                                          "1e" + std::string(9'999, '9')));
+
+struct PlainCase {
+    std::string text;
+    std::optional<std::string> plain;  // nothing: refused
+};
+
+class PlainNumberText : public testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainNumberText, ReadsANumberAsWrittenInACellAsAWhole) {
+    EXPECT_EQ(plainNumberText(GetParam().text), GetParam().plain) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PlainNumberText,
+    testing::Values(PlainCase{"1,200", "1200"}, PlainCase{"12,345.5", "12345.5"},
+                    PlainCase{"-1,234,567", "-1234567"}, PlainCase{" 1,200e3 ", "1200e3"},
+                    PlainCase{"  ８００\u3000", "800"}, PlainCase{"１，２００", "1200"},
+                    PlainCase{"１．５", "1.5"}, PlainCase{"150", "150"}, PlainCase{".5", ".5"},
+                    PlainCase{"1,20", std::nullopt}, PlainCase{",200", std::nullopt},
+                    PlainCase{"1,2000", std::nullopt}, PlainCase{"1200,5", std::nullopt},
+                    PlainCase{"1234,567", std::nullopt}, PlainCase{"1,,200", std::nullopt},
+                    PlainCase{"1,200,", std::nullopt}, PlainCase{"1,200.5,3", std::nullopt},
+                    PlainCase{"1.5,000", std::nullopt}, PlainCase{"abc", std::nullopt},
+                    PlainCase{"12abc", std::nullopt}, PlainCase{"0x10", std::nullopt},
+                    PlainCase{"1 500", std::nullopt}, PlainCase{"", std::nullopt},
+                    PlainCase{"  ", std::nullopt}, PlainCase{"1E+400", std::nullopt},
+                    PlainCase{"inf", std::nullopt}, PlainCase{"nan", std::nullopt}));
 
 struct WriteCase {
     double value;

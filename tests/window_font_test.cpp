@@ -25,6 +25,9 @@ std::vector<tarnvik::DesignInputs> reportCases() {
                 tarnvik::DesignInputs inputs;
                 inputs.totalPersonsText = "150";
                 inputs.sewageQuotaText = "200";
+                inputs.combinedDischarge = true;
+                inputs.retentionHours = 12;
+                inputs.cleaningDays = 180;
                 inputs.actualUsersText = users;
                 inputs.brickStructure = brick;
                 inputs.highInlet = yes;

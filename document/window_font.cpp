@@ -1,6 +1,6 @@
 #include "window_font.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QResource>
 #include <QStringList>
@@ -24,6 +24,6 @@ QFont windowFont(int pixelSize) {
     return font;
 }
 
-void useWindowFont(int pixelSize) { QApplication::setFont(windowFont(pixelSize)); }
+void useWindowFont(int pixelSize) { QGuiApplication::setFont(windowFont(pixelSize)); }
 
 }  // namespace tarnvik

@@ -1,0 +1,251 @@
+#include "arguments.h"
+
+#include "building_class.h"
+#include "concat.h"
+#include "controls.h"
+#include "numeric_text.h"
+#include "outcome_format.h"
+
+#include <algorithm>
+
+namespace tarnvik {
+namespace {
+
+namespace a = argumentName;
+namespace o = optionName;
+
+constexpr ArgumentSpec specs[] = {
+    {a::sheet, {}, {}, "计算一栋建筑，输出计算书", {}, {}},
+    {a::batch, {}, "文件", "逐行计算 CSV 文件中的建筑；- 为标准输入", {}, {}},
+    {a::output, {}, "文件", "--batch 的结果写入此文件（默认及 - 为标准输出）", {}, {}},
+    {a::format, {}, "格式", "输出格式：--sheet 为 text（默认）或 json，--batch 为 csv（默认）或 json",
+     {}, {}},
+    {a::pdf, {}, "文件", "同时把计算书写成 A4 PDF 文件（仅用于 --sheet）", {}, {}},
+    {a::lang, {}, "zh|en", "--batch 输出 CSV 的列名语言（默认与输入文件的列名相同）", {}, {}},
+    {o::buildingClass, {}, "1..4", {}, o::buildingClass, {}},
+    {o::total, {}, "人数", {}, o::total, {}},
+    {o::quota, {}, "L/d", {}, o::quota, {}},
+    {o::users, {}, "人数", {}, o::users, {}},
+    {o::hours, {}, "小时", {}, o::hours, {}},
+    {o::days, {}, "天", {}, o::days, {}},
+    {o::discharge, {}, "方式", {}, o::discharge, {}},
+    {o::structure, {}, "结构", {}, o::structure, {}},
+    {o::cover, {}, "yes|no", {}, o::cover, {}},
+    {o::vehicle, {}, "yes|no", {}, o::vehicle, {}},
+    {o::groundwater, {}, "yes|no", {}, o::groundwater, {}},
+    {"toilet-only", {}, {}, "同 --discharge toilet-only", o::discharge, "toilet-only"},
+    {"no-cover", {}, {}, "同 --cover no", o::cover, "no"},
+    {"no-vehicle", {}, {}, "同 --vehicle no", o::vehicle, "no"},
+    {"no-groundwater", {}, {}, "同 --groundwater no", o::groundwater, "no"},
+    {a::help, "-h", {}, "显示本帮助", {}, {}},
+    {a::helpAll, {}, {}, "显示本帮助，以及批量文件的列和各列可用的值", {}, {}},
+    {a::version, "-v", {}, "显示版本", {}, {}},
+};
+
+const ArgumentSpec* findSpec(std::string_view name) {
+    for (const ArgumentSpec& spec : specs)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+const ArgumentSpec* findShort(std::string_view name) {
+    for (const ArgumentSpec& spec : specs)
+        if (!spec.shortName.empty() && spec.shortName == name) return &spec;
+    return name == "-?" ? findSpec(a::help) : nullptr;
+}
+
+std::string dashed(std::string_view name) { return concat({"--", name}); }
+
+// Columns a text takes in a terminal: a Chinese character takes two.
+std::size_t displayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) ++width;
+        else if ((byte & 0xC0) != 0x80) width += 2;
+    }
+    return width;
+}
+
+// A choice's word, with the window's caption where that says more ("brick 砖砌", but "12").
+std::string choiceText(const std::pair<std::string, std::string>& choice, std::string_view between) {
+    const auto& [word, caption] = choice;
+    if (caption.starts_with(word)) return word;
+    return concat({word, between, caption});
+}
+
+// The option whose name is nearest to a misspelt one, by the letters they share in order.
+std::string_view nearestOption(std::string_view name) {
+    std::string_view nearest;
+    std::size_t best = 0;
+    for (const ArgumentSpec& spec : specs) {
+        std::vector<std::size_t> row(spec.name.size() + 1, 0);
+        for (char ch : name) {
+            std::size_t diagonal = 0;
+            for (std::size_t j = 1; j < row.size(); ++j) {
+                const std::size_t above = row[j];
+                row[j] = ch == spec.name[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
+                diagonal = above;
+            }
+        }
+        // The longest common subsequence, against the longer of the two names.
+        const std::size_t common = row.back();
+        if (common * 2 > std::max(name.size(), spec.name.size()) && common > best) {
+            best = common;
+            nearest = spec.name;
+        }
+    }
+    return nearest;
+}
+
+Refusal usage(const RefusalKind& kind, std::string_view detail) {
+    return {std::string(kind.code), concat({kind.text, "：", detail})};
+}
+
+}  // namespace
+
+std::span<const ArgumentSpec> argumentSpecs() { return specs; }
+
+bool Arguments::isSet(std::string_view name) const {
+    return std::any_of(given.begin(), given.end(),
+                       [name](const auto& argument) { return argument.first->name == name; });
+}
+
+std::optional<std::string> Arguments::value(std::string_view name) const {
+    std::optional<std::string> last;
+    for (const auto& [spec, value] : given)
+        if (spec->name == name) last = value;
+    return last;
+}
+
+bool Arguments::hasBuildingOption() const {
+    return std::any_of(given.begin(), given.end(),
+                       [](const auto& argument) { return !argument.first->building.empty(); });
+}
+
+ParsedArguments parseArguments(std::span<const std::string> arguments) {
+    ParsedArguments parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (!isOption) {
+            std::string message = argument;
+            if (argument.size() > 4 && argument.ends_with(".csv"))
+                message += concat({"（计算批量文件请用 --batch ", argument, "）"});
+            parsed.refusal = usage(refusal::unexpectedArgument, message);
+            return parsed;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string_view name =
+            std::string_view(argument).substr(0, std::min(equals, argument.size()));
+        const ArgumentSpec* spec =
+            name.starts_with("--") ? findSpec(name.substr(2)) : findShort(name);
+        if (!spec) {
+            std::string message(name);
+            const std::string_view nearest =
+                name.starts_with("--") ? nearestOption(name.substr(2)) : std::string_view();
+            if (!nearest.empty()) message += concat({"，是否应为 ", dashed(nearest), "？"});
+            parsed.refusal = usage(refusal::unknownOption, message);
+            return parsed;
+        }
+        std::string value;
+        if (spec->valueName.empty()) {
+            if (equals != std::string::npos) {
+                parsed.refusal = usage(refusal::unexpectedValue, dashed(spec->name));
+                return parsed;
+            }
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            parsed.refusal = usage(refusal::missingValue, dashed(spec->name));
+            return parsed;
+        }
+        parsed.arguments.given.emplace_back(spec, std::move(value));
+    }
+    return parsed;
+}
+
+std::optional<Refusal> readBuilding(const Arguments& arguments, Building& building) {
+    for (const auto& [spec, value] : arguments.given) {
+        if (spec->building.empty()) continue;
+        const std::string_view text = spec->valueName.empty() ? spec->preset : value;
+        if (auto refusal = setBuildingOption(building, *findBuildingOption(spec->building), text,
+                                             dashed(spec->name)))
+            return refusal;
+    }
+    return std::nullopt;
+}
+
+std::string helpText(const WindowModel& startWindow, bool all) {
+    const auto optionHelp = [&](const ArgumentSpec& spec) -> std::string {
+        if (!spec.help.empty() || spec.building.empty()) return std::string(spec.help);
+        const BuildingOption& option = *findBuildingOption(spec.building);
+        const std::string start = windowValue(startWindow, option, Language::english);
+        std::string help(optionCaption(option, Language::chinese));
+        if (option.name == o::total)
+            return concat({help, "（默认 ", start, "；", numberToText(totalPersonsLimit),
+                           " 及以上不予计算）"});
+        if (option.name == o::quota)
+            return concat({help, "，", findControl(control::quotaUnitLabel)->caption, "（默认 ",
+                           start, "）"});
+        if (option.name == o::users)
+            return concat({help, "（默认由建筑类型和设计总人数导出）"});
+        std::string choices;
+        for (const auto& choice : optionChoices(option))
+            choices += concat({choices.empty() ? "" : "；", choiceText(choice, " ")});
+        return concat({help, "：", choices, "（默认 ", start, "）"});
+    };
+
+    std::string text =
+        "用法：tarnvik [选项]\n"
+        "建筑化粪池有效容积计算及标准池选型。不带参数时打开窗口。\n"
+        "数值可写全角数字（８００）和千位分隔（1,200）；整个值必须是一个数。\n\n"
+        "选项：\n";
+    for (const ArgumentSpec& spec : specs) {
+        std::string names = spec.shortName.empty() ? "  " : concat({spec.shortName, ", "});
+        names = concat({"  ", names, dashed(spec.name)});
+        if (!spec.valueName.empty()) names += concat({" ", spec.valueName});
+        const std::size_t width = displayWidth(names);
+        names += width < 28 ? std::string(28 - width, ' ') : std::string("\n") + std::string(28, ' ');
+        text += concat({names, optionHelp(spec), "\n"});
+    }
+    text +=
+        "\n示例：\n"
+        "  tarnvik --sheet --class 3 --total 800 --quota 150 --structure concrete-low --pdf 计算书.pdf\n"
+        "  tarnvik --sheet --total 1,200 --format json\n"
+        "  tarnvik --batch 小区.csv --output 结果.csv\n"
+        "\n退出状态：0 全部算出；1 有提示、坏行，或文件无法读写；2 用法错误。\n";
+    if (!all) return text;
+
+    text += "\n批量文件的列（第一行为列名，英文名或窗口中的名称；缺少的列取窗口的初始值）：\n";
+    for (const BuildingOption& option : buildingOptions()) {
+        std::string line = concat({"  ", option.name, " / ", optionCaption(option, Language::chinese)});
+        std::string accepted;
+        for (const auto& choice : optionChoices(option))
+            accepted += concat({accepted.empty() ? "" : "；", choiceText(choice, " ")});
+        if (option.control.empty())
+            accepted = "任意文字";
+        else if (accepted.empty())
+            accepted = "一个数";
+        text += concat({line, "：", accepted, "\n"});
+    }
+    text +=
+        "  是/否也可写 true/false、1/0、y/n、有/无；字段以逗号、分号或制表符分隔。\n"
+        "\n输出的列（CSV）：\n  ";
+    std::string header = csvHeader(Language::english);
+    header.resize(header.size() - 2);
+    text += concat({header, "\n  "});
+    header = csvHeader(Language::chinese);
+    header.resize(header.size() - 2);
+    text += concat({header, "\n"});
+    return text;
+}
+
+}  // namespace tarnvik

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "building_options.h"
+#include "errors.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The command line's options: one table, read by the parser, the help and the building's replay.
+namespace tarnvik {
+
+namespace argumentName {
+inline constexpr std::string_view help = "help";
+inline constexpr std::string_view helpAll = "help-all";
+inline constexpr std::string_view version = "version";
+inline constexpr std::string_view sheet = "sheet";
+inline constexpr std::string_view batch = "batch";
+inline constexpr std::string_view output = "output";
+inline constexpr std::string_view format = "format";
+inline constexpr std::string_view pdf = "pdf";
+inline constexpr std::string_view lang = "lang";
+}  // namespace argumentName
+
+struct ArgumentSpec {
+    std::string_view name;       // without its dashes
+    std::string_view shortName;  // "-h", or empty
+    std::string_view valueName;  // empty: a switch
+    std::string_view help;       // empty for a building option: its help comes from the window
+    std::string_view building;   // the building option it sets, if any
+    std::string_view preset;     // a switch's value for that option
+};
+
+std::span<const ArgumentSpec> argumentSpecs();
+
+// The arguments given, in order, each with its value ("" for a switch).
+struct Arguments {
+    std::vector<std::pair<const ArgumentSpec*, std::string>> given;
+
+    bool isSet(std::string_view name) const;
+    // The last value given; nothing when the option is not.
+    std::optional<std::string> value(std::string_view name) const;
+    bool hasBuildingOption() const;
+};
+
+struct ParsedArguments {
+    Arguments arguments;
+    std::optional<Refusal> refusal;  // a usage error
+};
+
+// Reads the arguments after the program's name: "--name value", "--name=value", switches, and
+// "--" before arguments that are not options. A positional argument is a usage error; a .csv file
+// is answered with the --batch that was meant.
+ParsedArguments parseArguments(std::span<const std::string> arguments);
+
+// The building that the building options give, read as a batch cell is; the option is named with
+// its dashes in a refusal.
+std::optional<Refusal> readBuilding(const Arguments& arguments, Building& building);
+
+// --help: every option, with the window's start-up values as defaults, and examples. --help-all
+// adds the batch file's columns in and out and the values each accepts.
+std::string helpText(const WindowModel& startWindow, bool all);
+
+}  // namespace tarnvik

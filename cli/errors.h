@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every refusal of the command line and the batch reader: a stable code, for a script that must
+// not match Chinese text, beside the text a person reads. The window's own notices carry theirs
+// (noticeCode, beside noticeText).
+namespace tarnvik {
+
+struct Refusal {
+    std::string code;
+    std::string message;
+};
+
+struct RefusalKind {
+    std::string_view code;
+    std::string_view text;  // the message, or its fixed part
+};
+
+namespace refusal {
+// A building's values. The code of a value that cannot be read is the option's name followed by
+// "-invalid" ("total-invalid"), of one longer than its box takes by "-too-long".
+inline constexpr std::string_view invalidSuffix = "-invalid";
+inline constexpr std::string_view tooLongSuffix = "-too-long";
+inline constexpr RefusalKind totalEmpty{"total-empty", "“设计总人数”为空，未计算"};
+
+// The command line's own usage.
+inline constexpr RefusalKind unknownOption{"option-unknown", "未知的选项"};
+inline constexpr RefusalKind missingValue{"value-missing", "缺少选项的值"};
+inline constexpr RefusalKind unexpectedValue{"value-unexpected", "不接受值的选项"};
+inline constexpr RefusalKind unexpectedArgument{"argument-unexpected", "多余的参数"};
+inline constexpr RefusalKind conflictingOptions{"options-conflict", "选项冲突"};
+
+// Files.
+inline constexpr RefusalKind unreadableFile{"file-unreadable", "无法读取文件"};
+inline constexpr RefusalKind unwritableFile{"file-unwritable", "无法写入文件"};
+inline constexpr RefusalKind unwritableOutput{"output-unwritable", "无法写入标准输出"};
+inline constexpr RefusalKind noGb18030{"gb18030-unsupported",
+                                       "本系统不支持GB18030编码转换，无法读取批量文件"};
+
+// A batch file's header and records.
+inline constexpr RefusalKind noHeader{"header-missing", "文件中没有列名行"};
+inline constexpr RefusalKind unknownColumn{"header-unknown", "未知的列名"};
+inline constexpr RefusalKind repeatedColumn{"header-repeated", "重复的列名"};
+inline constexpr RefusalKind notUtf8{"encoding-invalid", "不是有效的UTF-8文本"};
+inline constexpr RefusalKind notGb18030{"encoding-invalid", "不是有效的GB18030文本"};
+inline constexpr RefusalKind neitherEncoding{"encoding-invalid",
+                                             "既不是有效的UTF-8文本，也不是有效的GB18030文本"};
+inline constexpr RefusalKind utf8InGb18030{"encoding-invalid",
+                                           "是UTF-8文本，而前面的行是GB18030文本"};
+inline constexpr RefusalKind unclosedQuote{"quote-unclosed", "引号字段未闭合"};
+inline constexpr RefusalKind textAfterQuote{"quote-trailing-text", "引号字段之后还有其他字符"};
+inline constexpr RefusalKind quoteInUnquoted{"quote-in-field", "未加引号的字段中有引号"};
+inline constexpr RefusalKind columnCount{"column-count", "列数与列名行不符"};
+inline constexpr RefusalKind recordTooLong{"record-too-long", "记录过长"};
+}  // namespace refusal
+
+inline Refusal refused(const RefusalKind& kind) {
+    return {std::string(kind.code), std::string(kind.text)};
+}
+
+}  // namespace tarnvik
