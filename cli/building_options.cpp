@@ -54,6 +54,18 @@ std::string normalized(std::string_view text) {
     return folded;
 }
 
+// Nothing but blanks, the ideographic space among them.
+bool isBlank(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 3) == "\u3000") {
+            i += 2;
+            continue;
+        }
+        if (std::string_view(" \t\r\n").find(text[i]) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
 bool isHeaderChinese(std::string_view writtenAs) {
     return std::any_of(writtenAs.begin(), writtenAs.end(),
                        [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
@@ -94,6 +106,24 @@ std::vector<std::string> acceptedWords(const Control& button) {
     return words;
 }
 
+// Each option button that stands for a value, with the words that choose it; made once.
+struct ButtonWords {
+    const Control* button;
+    std::vector<std::string> words;
+    std::optional<double> number;  // the hours or days it stands for
+};
+
+const std::vector<ButtonWords>& buttonWords() {
+    static const std::vector<ButtonWords> all = [] {
+        std::vector<ButtonWords> made;
+        for (const Control& each : controls())
+            if (each.kind == ControlKind::optionButton && !each.value.empty())
+                made.push_back({&each, acceptedWords(each), parseStrictNumber(each.value)});
+        return made;
+    }();
+    return all;
+}
+
 std::string joined(const std::vector<std::string>& words) {
     std::string list;
     for (const std::string& word : words) {
@@ -110,6 +140,8 @@ Refusal badValue(const BuildingOption& option, std::string_view writtenAs, std::
 }
 
 std::optional<double> numberIn(std::string_view word) {
+    if (word.empty() || std::string_view("0123456789+-.").find(word[0]) == std::string_view::npos)
+        return std::nullopt;
     const std::optional<std::string> plain = plainNumberText(word);
     return plain ? parseStrictNumber(*plain) : std::nullopt;
 }
@@ -129,10 +161,11 @@ std::vector<std::string> classWords(Language language) {
 std::optional<Refusal> setClass(Building& building, const BuildingOption& option,
                                 std::string_view value, std::string_view writtenAs) {
     const std::string word = normalized(value);
+    if (word.empty()) return std::nullopt;
     const std::optional<double> number = numberIn(word);
     for (std::size_t i = 0; i < buildingClassNames.size(); ++i) {
-        if ((number && *number == static_cast<double>(i + 1)) ||
-            word == normalized(buildingClassNames[i])) {
+        // The names hold no Latin letter and no full-width form: they are their own spelling.
+        if ((number && *number == static_cast<double>(i + 1)) || word == buildingClassNames[i]) {
             building.buildingClass = static_cast<int>(i);
             return std::nullopt;
         }
@@ -143,8 +176,7 @@ std::optional<Refusal> setClass(Building& building, const BuildingOption& option
 
 std::optional<Refusal> setNumber(Building& building, const BuildingOption& option,
                                  std::string_view value, std::string_view writtenAs) {
-    const bool blank = normalized(value).empty();
-    if (blank) {
+    if (isBlank(value)) {
         // An empty count of users is derived; an empty total or quota is typed, as the window
         // then answers it.
         if (option.control != c::actualUsers) building.typed.emplace_back(option.control, "");
@@ -169,18 +201,18 @@ std::optional<Refusal> setChoice(Building& building, const BuildingOption& optio
     const std::string word = normalized(value);
     if (word.empty()) return std::nullopt;
     const std::optional<double> number = numberIn(word);
-    const std::vector<const Control*> buttons = valuedButtons(option.control);
-    std::vector<std::string> listed;
-    for (const Control* button : buttons) {
-        const std::vector<std::string> words = acceptedWords(*button);
-        const bool sameNumber = number && parseStrictNumber(button->value) == number;
+    for (const auto& [button, words, buttonNumber] : buttonWords()) {
+        if (button->container != option.control) continue;
+        const bool sameNumber = number && buttonNumber == number;
         if (sameNumber || std::find(words.begin(), words.end(), word) != words.end()) {
             building.chosen.push_back(button->name);
             return std::nullopt;
         }
+    }
+    std::vector<std::string> listed;
+    for (const Control* button : valuedButtons(option.control))
         listed.push_back(isHeaderChinese(writtenAs) ? chineseWord(*button)
                                                     : std::string(button->value));
-    }
     return badValue(option, writtenAs, value, joined(listed));
 }
 

@@ -59,8 +59,15 @@ constexpr std::array<ColumnName, resultCount> resultColumns{{
 }};
 constexpr ColumnName rowColumn{"row", "行号"};
 
+bool needsQuotes(std::string_view text) {
+    for (char ch : text)
+        if (ch == ',' || ch == ';' || ch == '\t' || ch == '"' || ch == '\r' || ch == '\n')
+            return true;
+    return false;
+}
+
 void appendCsvField(std::string& csv, std::string_view text) {
-    if (text.find_first_of(",;\t\"\r\n") == std::string_view::npos) {
+    if (!needsQuotes(text)) {
         csv.append(text);
         return;
     }

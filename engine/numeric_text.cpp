@@ -376,6 +376,7 @@ bool mayHoldFullWidth(std::string_view text) {
 }  // namespace
 
 std::string foldFullWidth(std::string_view text) {
+    if (!mayHoldFullWidth(text)) return std::string(text);
     std::string folded;
     folded.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -442,10 +443,10 @@ std::optional<double> parseStrictNumber(std::string_view text) {
 }
 
 std::optional<std::string> plainNumberText(std::string_view text) {
-    std::string plain = foldFullWidth(text);
-    const std::size_t first = plain.find_first_not_of(" \t\n\r");
+    const std::string folded = foldFullWidth(text);
+    const std::size_t first = folded.find_first_not_of(" \t\n\r");
     if (first == std::string::npos) return std::nullopt;
-    plain = plain.substr(first, plain.find_last_not_of(" \t\n\r") + 1 - first);
+    std::string plain = folded.substr(first, folded.find_last_not_of(" \t\n\r") + 1 - first);
     if (const std::size_t comma = plain.find(','); comma != std::string::npos) {
         // Groups of three digits, each after a comma, between a lead of one to three digits and
         // the point, the exponent or the end.

@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace tarnvik {
@@ -89,12 +90,38 @@ std::string_view optionValue(std::string_view option) {
     return button ? button->value : std::string_view();
 }
 
+namespace {
+
+// Every reaction looks its controls up by name, many times over in a batch of buildings: an open
+// hash table of the names, made once, with room to spare so that probes stay short.
+constexpr std::size_t nameSlots = 128;
+
+// The names are a kind and a number ("Option12"): their length, first and last characters tell
+// almost all of them apart.
+constexpr std::size_t nameHash(std::string_view name) {
+    if (name.empty()) return 0;
+    return (name.size() * 61 + static_cast<unsigned char>(name.front()) * 7 +
+            static_cast<unsigned char>(name.back())) %
+           nameSlots;
+}
+
+constexpr std::array<const Control*, nameSlots> nameTable = [] {
+    std::array<const Control*, nameSlots> slots{};
+    for (const Control& control : table) {
+        std::size_t slot = nameHash(control.name);
+        while (slots[slot]) slot = (slot + 1) % nameSlots;
+        slots[slot] = &control;
+    }
+    return slots;
+}();
+
+}  // namespace
+
 const Control* findControl(std::string_view name) {
-    // Emscripten's standard library has no ranges yet.
-    const auto found =
-        std::find_if(std::begin(table), std::end(table),
-                     [name](const Control& control) { return control.name == name; });
-    return found == std::end(table) ? nullptr : found;
+    for (std::size_t slot = nameHash(name);; slot = (slot + 1) % nameSlots) {
+        const Control* control = nameTable[slot];
+        if (!control || control->name == name) return control;
+    }
 }
 
 std::span<const Control* const> documentOrder() {
@@ -113,13 +140,13 @@ std::string_view formulaCaption() { return formula; }
 std::string displayLines(std::string_view text) {
     std::string lines;
     lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            lines += text[i];
-        } else {
-            lines += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        }
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t cr = std::min(text.find('\r', start), text.size());
+        lines.append(text.substr(start, cr - start));
+        if (cr == text.size()) break;
+        lines += '\n';
+        start = cr + 1;
+        if (start < text.size() && text[start] == '\n') ++start;
     }
     return lines;
 }

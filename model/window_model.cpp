@@ -90,7 +90,7 @@ Reaction WindowModel::optionChosen(std::string_view option) {
     const std::string_view group = findControl(option)->container;
     for (const Control& control : controls())
         if (control.kind == ControlKind::optionButton && control.container == group)
-            at(control.name).checked = control.name == option;
+            states_[indexOf(control)].checked = control.name == option;
     if (option == control::concrete) concreteChosen();
     if (option == control::brick) brickChosen();
     Reaction reaction;
@@ -169,7 +169,7 @@ int WindowModel::chosenNumber(std::string_view group) const {
     for (const Control& control : controls()) {
         if (control.kind != ControlKind::optionButton || control.container != group) continue;
         value = control.value;
-        if (at(control.name).checked) break;
+        if (states_[indexOf(control)].checked) break;
     }
     return static_cast<int>(parseStrictNumber(value).value_or(0));
 }

@@ -27,6 +27,7 @@ cat >"$scratch.expected" <<'LIST'
 ./usr/share/icons/hicolor/64x64/apps/tarnvik.png
 ./usr/share/icons/hicolor/scalable/apps/tarnvik.svg
 ./usr/share/man/man1/tarnvik.1.gz
+./usr/share/man/zh_CN/man1/tarnvik.1.gz
 ./usr/share/metainfo/org.tarnvik.Tarnvik.metainfo.xml
 LIST
 if ! diff -u "$scratch.expected" "$scratch.files"; then

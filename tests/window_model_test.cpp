@@ -134,7 +134,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChoosingAClass,
                                          DeriveCase{"abc", 0, "abc"}, DeriveCase{"12abc", 1, "8.4"},
                                          DeriveCase{"3", 3, "0.3"},
                                          DeriveCase{"1999.99", 1, "1399.993"},
-                                         DeriveCase{"-10", 1, "-7"}, DeriveCase{"  ", 1, "0"}));
+                                         DeriveCase{"-10", 1, "-7"}, DeriveCase{"  ", 1, "0"},
+                                         // Full-width digits read as a Chinese input method
+                                         // types them; the box keeps them as typed.
+                                         DeriveCase{"８００", 1, "560"},
+                                         DeriveCase{"\u3000１．５", 2, "0.6"},
+                                         DeriveCase{"１，２００", 1, "0.7"}));
 
 class TooManyPersons : public testing::TestWithParam<DeriveCase> {};
 
@@ -145,6 +150,7 @@ TEST_P(TooManyPersons, AreRefusedWhenAClassIsChosenEvenTheOneShown) {
     EXPECT_EQ(window.totalPersonsTooltip(), c.total);  // typing alone is never refused
     const Reaction reaction = window.buildingClassChosen(c.entry);
     EXPECT_EQ(reaction.notice, "请输入真实的设计总人数");
+    EXPECT_EQ(reaction.noticeCode, "total-unreal");
     EXPECT_EQ(reaction.focus, "");
     EXPECT_EQ(window.state("Text2").text, "");
     EXPECT_EQ(window.totalPersonsTooltip(), "");
@@ -154,6 +160,7 @@ TEST_P(TooManyPersons, AreRefusedWhenAClassIsChosenEvenTheOneShown) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TooManyPersons,
                          testing::Values(DeriveCase{"2000", 1, "0"}, DeriveCase{"2000abc", 2, "0"},
+                                         DeriveCase{"２０００", 1, "0"},
                                          DeriveCase{"5000", 0, ""}, DeriveCase{"1E+400", 3, "0"}));
 
 TEST(WindowModelTyping, DerivesKeyByKeyWithTheTooltipFollowing) {
@@ -367,6 +374,7 @@ struct StopCase {
     std::string quota;
     std::string users;
     std::string notice;
+    std::string code;
     std::string focus;
 };
 
@@ -382,6 +390,7 @@ TEST_P(CalculateStopping, LeavesTheShownReportAlone) {
     window.focusEntered("Command1");
     const Reaction reaction = window.pressed("Command1");
     EXPECT_EQ(reaction.notice, c.notice);
+    EXPECT_EQ(reaction.noticeCode, c.code);
     EXPECT_EQ(reaction.focus, c.focus);
     EXPECT_FALSE(reaction.calculated);
     EXPECT_EQ(window.shownCalculation()->result.volumeCaption, "16.85");  // the report shown
@@ -392,18 +401,19 @@ TEST_P(CalculateStopping, LeavesTheShownReportAlone) {
     EXPECT_EQ(shown(window, {"Text4", "Label8"}), Names{"Text4"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CalculateStopping,
-                         testing::Values(StopCase{"silent", "", "", "105", "", ""},
-                                         StopCase{"no_quota", "150", "", "105", "请输入“污水定额”",
-                                                  "Text1"},
-                                         StopCase{"users_not_a_number", "150", "200", "12abc",
-                                                  "请输入有效的“实际使用人数”", "Text3"},
-                                         StopCase{"negative_users", "150", "200", "-105",
-                                                  "请输入有效的“实际使用人数”", "Text3"},
-                                         StopCase{"quota_not_a_number", "150", "abc", "105",
-                                                  "请输入有效的“污水定额”", "Text1"},
-                                         StopCase{"overflowing_users", "150", "200", "1E+306",
-                                                  "请输入有效的“实际使用人数”", "Text3"}),
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CalculateStopping,
+    testing::Values(
+        StopCase{"silent", "", "", "105", "", "", ""},
+        StopCase{"no_quota", "150", "", "105", "请输入“污水定额”", "quota-missing", "Text1"},
+        StopCase{"users_not_a_number", "150", "200", "12abc", "请输入有效的“实际使用人数”",
+                 "users-invalid", "Text3"},
+        StopCase{"negative_users", "150", "200", "-105", "请输入有效的“实际使用人数”",
+                 "users-invalid", "Text3"},
+        StopCase{"quota_not_a_number", "150", "abc", "105", "请输入有效的“污水定额”",
+                 "quota-invalid", "Text1"},
+        StopCase{"overflowing_users", "150", "200", "1E+306", "请输入有效的“实际使用人数”",
+                 "users-invalid", "Text3"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
