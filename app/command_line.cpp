@@ -116,7 +116,7 @@ int runSheet(const Arguments& arguments) {
 }
 
 int runBatchFile(const Arguments& arguments) {
-    const std::string inputPath = *arguments.value(a::batch);
+    const std::string inputPath = arguments.value(a::batch).value_or("-");
     const bool fromStandardInput = inputPath == "-";
     std::ifstream file;
     if (!fromStandardInput) {

@@ -334,7 +334,7 @@ private:
                                        numberToText(static_cast<double>(columns_.size())), "，实为",
                                        numberToText(static_cast<double>(fields_.size()))})});
         }
-        building_ = Building{};
+        building_.clear();
         const BuildingOption* label = findBuildingOption(optionName::label);
         for (std::size_t i = 0; i < columns_.size(); ++i)
             if (columns_[i] == label) building_.label = fields_[i];

@@ -74,20 +74,16 @@ bool isHeaderChinese(std::string_view writtenAs) {
 // The option buttons of a group that stand for a value, in the table's order.
 std::vector<const Control*> valuedButtons(std::string_view group) {
     std::vector<const Control*> buttons;
-    for (const Control& each : controls())
-        if (each.kind == ControlKind::optionButton && each.container == group &&
-            !each.value.empty())
-            buttons.push_back(&each);
+    for (const Control* button : optionButtons(group))
+        if (!button->value.empty()) buttons.push_back(button);
     return buttons;
 }
 
 // The button of a group that only switches its layout (reinforced concrete, whose inlet buttons
 // appear in its place).
 const Control* layoutSwitch(std::string_view group) {
-    for (const Control& each : controls())
-        if (each.kind == ControlKind::optionButton && each.container == group &&
-            each.value.empty())
-            return &each;
+    for (const Control* button : optionButtons(group))
+        if (button->value.empty()) return button;
     return nullptr;
 }
 
@@ -160,6 +156,11 @@ std::vector<std::string> classWords(Language language) {
 
 std::optional<Refusal> setClass(Building& building, const BuildingOption& option,
                                 std::string_view value, std::string_view writtenAs) {
+    if (value.size() == 1 && value[0] >= '1' &&
+        value[0] < static_cast<char>('1' + buildingClassNames.size())) {
+        building.buildingClass = value[0] - '1';
+        return std::nullopt;
+    }
     const std::string word = normalized(value);
     if (word.empty()) return std::nullopt;
     const std::optional<double> number = numberIn(word);
@@ -198,11 +199,18 @@ std::optional<Refusal> setNumber(Building& building, const BuildingOption& optio
 
 std::optional<Refusal> setChoice(Building& building, const BuildingOption& option,
                                  std::string_view value, std::string_view writtenAs) {
+    // Most cells spell a value exactly as the command line does.
+    for (const ButtonWords& each : buttonWords()) {
+        if (sameName(each.button->container, option.control) && value == each.button->value) {
+            building.chosen.push_back(each.button->name);
+            return std::nullopt;
+        }
+    }
     const std::string word = normalized(value);
     if (word.empty()) return std::nullopt;
     const std::optional<double> number = numberIn(word);
     for (const auto& [button, words, buttonNumber] : buttonWords()) {
-        if (button->container != option.control) continue;
+        if (!sameName(button->container, option.control)) continue;
         const bool sameNumber = number && buttonNumber == number;
         if (sameNumber || std::find(words.begin(), words.end(), word) != words.end()) {
             building.chosen.push_back(button->name);
@@ -218,6 +226,10 @@ std::optional<Refusal> setChoice(Building& building, const BuildingOption& optio
 
 std::optional<Refusal> setCheck(Building& building, const BuildingOption& option,
                                 std::string_view value, std::string_view writtenAs) {
+    if (value == yesWords[0] || value == noWords[0]) {
+        building.ticked.emplace_back(option.control, value == yesWords[0]);
+        return std::nullopt;
+    }
     const std::string word = normalized(value);
     if (word.empty()) return std::nullopt;
     for (const auto& [words, ticked] : {std::pair{yesWords, true}, std::pair{noWords, false}}) {

@@ -58,6 +58,15 @@ struct Building {
     std::vector<std::pair<std::string_view, std::string>> typed;    // a box, its text
     std::vector<std::string_view> chosen;                            // option buttons
     std::vector<std::pair<std::string_view, bool>> ticked;          // check boxes
+
+    // Empty again, keeping the room it has taken, for the next building of a batch.
+    void clear() {
+        label.clear();
+        buildingClass.reset();
+        typed.clear();
+        chosen.clear();
+        ticked.clear();
+    }
 };
 
 // Reads one option's text as a person writes it in a form or a spreadsheet cell, strictly: a

@@ -443,6 +443,11 @@ std::optional<double> parseStrictNumber(std::string_view text) {
 }
 
 std::optional<std::string> plainNumberText(std::string_view text) {
+    // Most cells already hold a plain number.
+    if (!text.empty() && (isDigit(text.front()) || text.front() == '.') &&
+        (isDigit(text.back()) || text.back() == '.') && text.find(',') == std::string_view::npos &&
+        !mayHoldFullWidth(text))
+        return readStrictNumber(text) ? std::optional<std::string>(text) : std::nullopt;
     const std::string folded = foldFullWidth(text);
     const std::size_t first = folded.find_first_not_of(" \t\n\r");
     if (first == std::string::npos) return std::nullopt;

@@ -93,11 +93,10 @@ std::string_view optionValue(std::string_view option) {
 namespace {
 
 // Every reaction looks its controls up by name, many times over in a batch of buildings: an open
-// hash table of the names, made once, with room to spare so that probes stay short.
+// hash table of the names, with room to spare so that probes stay short. The names are a kind and
+// a number ("Option12"): their length, first and last characters tell almost all of them apart.
 constexpr std::size_t nameSlots = 128;
 
-// The names are a kind and a number ("Option12"): their length, first and last characters tell
-// almost all of them apart.
 constexpr std::size_t nameHash(std::string_view name) {
     if (name.empty()) return 0;
     return (name.size() * 61 + static_cast<unsigned char>(name.front()) * 7 +
@@ -120,8 +119,30 @@ constexpr std::array<const Control*, nameSlots> nameTable = [] {
 const Control* findControl(std::string_view name) {
     for (std::size_t slot = nameHash(name);; slot = (slot + 1) % nameSlots) {
         const Control* control = nameTable[slot];
-        if (!control || control->name == name) return control;
+        if (!control || sameName(control->name, name)) return control;
     }
+}
+
+std::span<const Control* const> optionButtons(std::string_view group) {
+    struct Group {
+        std::string_view frame;
+        std::vector<const Control*> buttons;
+    };
+    static const std::vector<Group> groups = [] {
+        std::vector<Group> all;
+        for (const Control& frame : table) {
+            if (frame.kind != ControlKind::frame) continue;
+            Group made{frame.name, {}};
+            for (const Control& control : table)
+                if (control.kind == ControlKind::optionButton && control.container == frame.name)
+                    made.buttons.push_back(&control);
+            if (!made.buttons.empty()) all.push_back(std::move(made));
+        }
+        return all;
+    }();
+    for (const Group& each : groups)
+        if (sameName(each.frame, group)) return each.buttons;
+    return {};
 }
 
 std::span<const Control* const> documentOrder() {

@@ -81,8 +81,20 @@ struct Control {
 // Every control, in tab order: a control's place in this table is its tab index.
 std::span<const Control> controls();
 
+// Whether two names are the same control's. Names differ mostly in their last character (a frame's
+// number), which is compared first: a batch of buildings compares names many times over.
+constexpr bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The control of that name; nothing for a name the window does not have.
 const Control* findControl(std::string_view name);
+
+// The option buttons of a group (their frame), in the table's order; none for another name.
+std::span<const Control* const> optionButtons(std::string_view group);
 
 // The controls in the order a keyboard and a reader meet them: each control, then what it holds,
 // each container's own controls in tab order.

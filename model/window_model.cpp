@@ -87,10 +87,8 @@ Reaction WindowModel::buildingClassChosen(int entry) {
 
 Reaction WindowModel::optionChosen(std::string_view option) {
     if (!actsOn(option, ControlKind::optionButton)) return {};
-    const std::string_view group = findControl(option)->container;
-    for (const Control& control : controls())
-        if (control.kind == ControlKind::optionButton && control.container == group)
-            states_[indexOf(control)].checked = control.name == option;
+    for (const Control* button : optionButtons(findControl(option)->container))
+        states_[indexOf(*button)].checked = sameName(button->name, option);
     if (option == control::concrete) concreteChosen();
     if (option == control::brick) brickChosen();
     Reaction reaction;
@@ -129,11 +127,9 @@ void WindowModel::keepFocusVisible(Reaction& reaction) {
 }
 
 std::string_view WindowModel::chosenOption(std::string_view group) const {
-    for (const Control& control : controls()) {
-        const ControlState& state = states_[indexOf(control)];
-        if (control.kind == ControlKind::optionButton && control.container == group &&
-            state.visible && state.checked)
-            return control.name;
+    for (const Control* button : optionButtons(group)) {
+        const ControlState& state = states_[indexOf(*button)];
+        if (state.visible && state.checked) return button->name;
     }
     return {};
 }
@@ -166,10 +162,9 @@ Reaction WindowModel::pressed(std::string_view button) {
 // since the last is what remains when the others are not.
 int WindowModel::chosenNumber(std::string_view group) const {
     std::string_view value;
-    for (const Control& control : controls()) {
-        if (control.kind != ControlKind::optionButton || control.container != group) continue;
-        value = control.value;
-        if (states_[indexOf(control)].checked) break;
+    for (const Control* button : optionButtons(group)) {
+        value = button->value;
+        if (states_[indexOf(*button)].checked) break;
     }
     return static_cast<int>(parseStrictNumber(value).value_or(0));
 }
@@ -191,8 +186,8 @@ DesignInputs WindowModel::designInputs() const {
 }
 
 void WindowModel::calculate(Reaction& reaction) {
-    const DesignInputs inputs = designInputs();
-    const CalculateOutcome outcome = tarnvik::calculate(inputs);
+    DesignInputs inputs = designInputs();
+    CalculateOutcome outcome = tarnvik::calculate(inputs);
     if (const auto* notice = std::get_if<Notice>(&outcome)) {
         reaction.notice = notice->message;
         reaction.noticeCode = notice->code;
@@ -200,16 +195,17 @@ void WindowModel::calculate(Reaction& reaction) {
         focused_ = reaction.focus;
         return;
     }
-    const auto* result = std::get_if<CalculationResult>(&outcome);
-    if (!result) return;
-    shownCalculation_ = ShownCalculation{inputs, at(control::buildingClass).text, *result};
+    auto* calculated = std::get_if<CalculationResult>(&outcome);
+    if (!calculated) return;
     reaction.calculated = true;
     at(control::volumeHeading).visible = true;
     at(control::volume).visible = true;
-    at(control::volume).text = result->volumeCaption;
-    at(control::nominalVolume).text = result->shownNominal;
-    at(control::report).text = displayLines(result->report);
+    at(control::volume).text = calculated->volumeCaption;
+    at(control::nominalVolume).text = calculated->shownNominal;
+    at(control::report).text = displayLines(calculated->report);
     at(control::report).visible = true;
+    shownCalculation_ =
+        ShownCalculation{std::move(inputs), at(control::buildingClass).text, std::move(*calculated)};
     at(control::formula).visible = false;
 }
 

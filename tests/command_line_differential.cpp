@@ -124,7 +124,7 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
     std::vector<RandomBuilding> drawn;
     std::string file = std::string(header) + "\n";
     for (int i = 0; i < buildings; ++i) {
-        RandomBuilding building{{"b" + std::to_string(i), pick(classTexts), pick(numberTexts),
+        RandomBuilding building{{std::string("b").append(std::to_string(i)), pick(classTexts), pick(numberTexts),
                                  pick(quotaTexts), random() % 3 ? "" : pick(numberTexts),
                                  pick(hoursTexts), pick(daysTexts), pick(dischargeTexts),
                                  pick(structureTexts), pick(checkTexts), pick(checkTexts),
@@ -156,7 +156,7 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const std::vector<std::string>& cell = drawn[i].cells;
         const std::string& row = rows[i];
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", row " + row);
+        SCOPED_TRACE(std::string("seed ").append(std::to_string(seed)).append(", row ").append(row));
         const std::string code = jsonValue(row, "code");
 
         // Every text the command line takes must be one it reads as a whole.
