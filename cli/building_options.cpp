@@ -36,10 +36,18 @@ constexpr std::string_view listSeparator = "、";
 
 std::string_view caption(std::string_view control) { return findControl(control)->caption; }
 
-// The label, which no control holds, counts as a label.
+// The kind of control each option sets, looked up once; the label, which no control holds, counts
+// as a label.
 ControlKind kindOf(const BuildingOption& option) {
-    const Control* control = findControl(option.control);
-    return control ? control->kind : ControlKind::label;
+    static const std::array<ControlKind, std::size(options)> kinds = [] {
+        std::array<ControlKind, std::size(options)> found{};
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const Control* control = findControl(options[i].control);
+            found[i] = control ? control->kind : ControlKind::label;
+        }
+        return found;
+    }();
+    return kinds[static_cast<std::size_t>(&option - options)];
 }
 
 // Full-width forms folded, blanks around cut off, Latin letters in lower case: the text as two

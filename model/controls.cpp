@@ -93,14 +93,14 @@ std::string_view optionValue(std::string_view option) {
 namespace {
 
 // Every reaction looks its controls up by name, many times over in a batch of buildings: an open
-// hash table of the names, with room to spare so that probes stay short. The names are a kind and
-// a number ("Option12"): their length, first and last characters tell almost all of them apart.
+// hash table of the names. The names are a kind and a number ("Option12"): their length, second
+// and last characters give each of them a slot of its own.
 constexpr std::size_t nameSlots = 128;
 
 constexpr std::size_t nameHash(std::string_view name) {
-    if (name.empty()) return 0;
-    return (name.size() * 61 + static_cast<unsigned char>(name.front()) * 7 +
-            static_cast<unsigned char>(name.back())) %
+    if (name.size() < 2) return 0;
+    return (name.size() + static_cast<unsigned char>(name[1]) * 2u +
+            static_cast<unsigned char>(name.back()) * 11u) %
            nameSlots;
 }
 
