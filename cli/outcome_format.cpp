@@ -1,6 +1,5 @@
 #include "outcome_format.h"
 
-#include "calculation_sheet.h"
 #include "concat.h"
 #include "numeric_text.h"
 #include "report.h"
