@@ -184,13 +184,15 @@ std::optional<Refusal> checkCombination(const Arguments& arguments) {
         return conflict(sheet ? "--sheet 与 --batch 只能给出其一" : "请给出 --sheet 或 --batch");
     if (sheet) {
         for (std::string_view batchOnly : {a::output, a::lang})
-            if (arguments.isSet(batchOnly)) return conflict(concat({"--", batchOnly, " 仅用于 --batch"}));
+            if (arguments.isSet(batchOnly))
+                return conflict(concat({"--", batchOnly, " 仅用于 --batch"}));
         return checkChoice(arguments, a::format, {"text", "json"});
     }
     if (arguments.isSet(a::pdf)) return conflict("--pdf 仅用于 --sheet");
     for (const auto& [spec, value] : arguments.given)
         if (!spec->building.empty())
-            return conflict(concat({"--", spec->name, " 不能与 --batch 同用：请写在 CSV 文件的列中"}));
+            return conflict(
+                concat({"--", spec->name, " 不能与 --batch 同用：请写在 CSV 文件的列中"}));
     if (auto refusal = checkChoice(arguments, a::format, {"csv", "json"})) return refusal;
     return checkChoice(arguments, a::lang, {"zh", "en"});
 }

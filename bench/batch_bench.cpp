@@ -61,8 +61,7 @@ void BatchCsv(benchmark::State& state) {
     for (auto _ : state) {
         GeneratedBatch file(rows);
         std::istream input(&file);
-        const tarnvik::BatchCounts counts =
-            runBatch(input, tarnvik::BatchOptions{}, write, report);
+        const tarnvik::BatchCounts counts = runBatch(input, tarnvik::BatchOptions{}, write, report);
         if (counts.computed + counts.notices != rows) state.SkipWithError("rows were lost");
         benchmark::DoNotOptimize(written);
     }

@@ -18,8 +18,12 @@ constexpr ArgumentSpec specs[] = {
     {a::sheet, {}, {}, "计算一栋建筑，输出计算书", {}, {}},
     {a::batch, {}, "文件", "逐行计算 CSV 文件中的建筑；- 为标准输入", {}, {}},
     {a::output, {}, "文件", "--batch 的结果写入此文件（默认及 - 为标准输出）", {}, {}},
-    {a::format, {}, "格式", "输出格式：--sheet 为 text（默认）或 json，--batch 为 csv（默认）或 json",
-     {}, {}},
+    {a::format,
+     {},
+     "格式",
+     "输出格式：--sheet 为 text（默认）或 json，--batch 为 csv（默认）或 json",
+     {},
+     {}},
     {a::pdf, {}, "文件", "同时把计算书写成 A4 PDF 文件（仅用于 --sheet）", {}, {}},
     {a::lang, {}, "zh|en", "--batch 输出 CSV 的列名语言（默认与输入文件的列名相同）", {}, {}},
     {o::buildingClass, {}, "1..4", {}, o::buildingClass, {}},
@@ -61,14 +65,17 @@ std::size_t displayWidth(std::string_view text) {
     std::size_t width = 0;
     for (char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) ++width;
-        else if ((byte & 0xC0) != 0x80) width += 2;
+        if (byte < 0x80)
+            ++width;
+        else if ((byte & 0xC0) != 0x80)
+            width += 2;
     }
     return width;
 }
 
 // A choice's word, with the window's caption where that says more ("brick 砖砌", but "12").
-std::string choiceText(const std::pair<std::string, std::string>& choice, std::string_view between) {
+std::string choiceText(const std::pair<std::string, std::string>& choice,
+                       std::string_view between) {
     const auto& [word, caption] = choice;
     if (caption.starts_with(word)) return word;
     return concat({word, between, caption});
@@ -195,8 +202,7 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         if (option.name == o::quota)
             return concat({help, "，", findControl(control::quotaUnitLabel)->caption, "（默认 ",
                            start, "）"});
-        if (option.name == o::users)
-            return concat({help, "（默认由建筑类型和设计总人数导出）"});
+        if (option.name == o::users) return concat({help, "（默认由建筑类型和设计总人数导出）"});
         std::string choices;
         for (const auto& choice : optionChoices(option))
             choices += concat({choices.empty() ? "" : "；", choiceText(choice, " ")});
@@ -213,12 +219,14 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         names = concat({"  ", names, dashed(spec.name)});
         if (!spec.valueName.empty()) names += concat({" ", spec.valueName});
         const std::size_t width = displayWidth(names);
-        names += width < 28 ? std::string(28 - width, ' ') : std::string("\n") + std::string(28, ' ');
+        names +=
+            width < 28 ? std::string(28 - width, ' ') : std::string("\n") + std::string(28, ' ');
         text += concat({names, optionHelp(spec), "\n"});
     }
     text +=
         "\n示例：\n"
-        "  tarnvik --sheet --class 3 --total 800 --quota 150 --structure concrete-low --pdf 计算书.pdf\n"
+        "  tarnvik --sheet --class 3 --total 800 --quota 150 --structure concrete-low --pdf "
+        "计算书.pdf\n"
         "  tarnvik --sheet --total 1,200 --format json\n"
         "  tarnvik --batch 小区.csv --output 结果.csv\n"
         "\n退出状态：0 全部算出；1 有提示、坏行，或文件无法读写；2 用法错误。\n";
@@ -226,7 +234,8 @@ std::string helpText(const WindowModel& startWindow, bool all) {
 
     text += "\n批量文件的列（第一行为列名，英文名或窗口中的名称；缺少的列取窗口的初始值）：\n";
     for (const BuildingOption& option : buildingOptions()) {
-        std::string line = concat({"  ", option.name, " / ", optionCaption(option, Language::chinese)});
+        std::string line =
+            concat({"  ", option.name, " / ", optionCaption(option, Language::chinese)});
         std::string accepted;
         for (const auto& choice : optionChoices(option))
             accepted += concat({accepted.empty() ? "" : "；", choiceText(choice, " ")});

@@ -20,8 +20,8 @@ constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t recordLimit = 64 * 1024;
 
 std::string tooLongReason() {
-    return concat({refusal::recordTooLong.text, "，超过", numberToText(static_cast<double>(recordLimit)),
-                   "字节"});
+    return concat({refusal::recordTooLong.text, "，超过",
+                   numberToText(static_cast<double>(recordLimit)), "字节"});
 }
 
 std::string lineNumbered(long long line, std::string_view message) {
@@ -311,7 +311,8 @@ private:
         std::string english, chinese;
         for (const BuildingOption& option : buildingOptions()) {
             english += concat({english.empty() ? "" : "、", option.name});
-            chinese += concat({chinese.empty() ? "" : "、", optionCaption(option, Language::chinese)});
+            chinese +=
+                concat({chinese.empty() ? "" : "、", optionCaption(option, Language::chinese)});
         }
         return concat({refusal::unknownColumn.text, "“", written, "”，是否应为“",
                        closestHeader(written), "”？可用的列名：", english, "；或窗口中的名称：",

@@ -156,8 +156,7 @@ std::vector<std::string> classWords(Language language) {
     std::vector<std::string> words;
     for (std::size_t i = 0; i < buildingClassNames.size(); ++i) {
         words.push_back(numberWord(static_cast<int>(i) + 1));
-        if (language == Language::chinese)
-            words.back() += concat({" ", buildingClassNames[i]});
+        if (language == Language::chinese) words.back() += concat({" ", buildingClassNames[i]});
     }
     return words;
 }
@@ -193,14 +192,14 @@ std::optional<Refusal> setNumber(Building& building, const BuildingOption& optio
     }
     const std::optional<std::string> plain = plainNumberText(value);
     if (!plain)
-        return Refusal{concat({option.name, refusal::invalidSuffix}),
-                       concat({writtenAs, "：无效的值“", value,
-                               "”，应为一个数，如 800、1,200 或 ８００"})};
+        return Refusal{
+            concat({option.name, refusal::invalidSuffix}),
+            concat({writtenAs, "：无效的值“", value, "”，应为一个数，如 800、1,200 或 ８００"})};
     const int limit = findControl(option.control)->maxLength;
     if (limit > 0 && utf16Length(*plain) > static_cast<std::size_t>(limit))
-        return Refusal{concat({option.name, refusal::tooLongSuffix}),
-                       concat({writtenAs, "：“", value, "”过长，输入框最多", numberWord(limit),
-                               "个字符"})};
+        return Refusal{
+            concat({option.name, refusal::tooLongSuffix}),
+            concat({writtenAs, "：“", value, "”过长，输入框最多", numberWord(limit), "个字符"})};
     building.typed.emplace_back(option.control, *plain);
     return std::nullopt;
 }
@@ -271,8 +270,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
         row[0] = i;
         for (std::size_t j = 1; j <= right.size(); ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                               diagonal + (left[i - 1] == right[j - 1] ? 0 : 1)});
+            row[j] = std::min(
+                {row[j] + 1, row[j - 1] + 1, diagonal + (left[i - 1] == right[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -402,7 +401,7 @@ std::string windowValue(const WindowModel& window, const BuildingOption& option,
             const Control* button = findControl(window.chosenOption(option.control));
             if (!button) return {};
             return language == Language::english ? std::string(button->value)
-                                                  : chineseWord(*button);
+                                                 : chineseWord(*button);
         }
         case ControlKind::checkBox: {
             const auto& words = window.state(option.control).checked ? yesWords : noWords;

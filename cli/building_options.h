@@ -54,10 +54,10 @@ const BuildingOption* optionOfControl(std::string_view control);
 // A building as the user's acts on the window, in the order they are given.
 struct Building {
     std::string label;
-    std::optional<int> buildingClass;                                // Combo1's entry, from 0
-    std::vector<std::pair<std::string_view, std::string>> typed;    // a box, its text
-    std::vector<std::string_view> chosen;                            // option buttons
-    std::vector<std::pair<std::string_view, bool>> ticked;          // check boxes
+    std::optional<int> buildingClass;                             // Combo1's entry, from 0
+    std::vector<std::pair<std::string_view, std::string>> typed;  // a box, its text
+    std::vector<std::string_view> chosen;                         // option buttons
+    std::vector<std::pair<std::string_view, bool>> ticked;        // check boxes
 
     // Empty again, keeping the room it has taken, for the next building of a batch.
     void clear() {
@@ -103,8 +103,7 @@ private:
 
 // The value of an option as a window holds it, in the words of a language: what a batch file may
 // give again to compute the same building.
-std::string windowValue(const WindowModel& window, const BuildingOption& option,
-                        Language language);
+std::string windowValue(const WindowModel& window, const BuildingOption& option, Language language);
 // The same for a building's outcome, with the texts as typed (a refused total is emptied).
 std::string inputText(const BuildingOutcome& outcome, const BuildingOption& option,
                       Language language);

@@ -131,8 +131,7 @@ private:
 
 JsonObject rowJson(RowNumber row, std::string_view label) {
     JsonObject object;
-    if (row)
-        object.raw("row", numberToText(static_cast<double>(*row))).string("label", label);
+    if (row) object.raw("row", numberToText(static_cast<double>(*row))).string("label", label);
     return object;
 }
 
@@ -167,8 +166,8 @@ std::string inputsJson(const BuildingOutcome& outcome) {
                 inputs.number(option.name, numberDigits(text));
                 break;
             case ControlKind::checkBox:
-                inputs.raw(option.name, outcome.window->state(option.control).checked ? "true"
-                                                                                      : "false");
+                inputs.raw(option.name,
+                           outcome.window->state(option.control).checked ? "true" : "false");
                 break;
             default: {
                 const std::string digits = numberDigits(text);
@@ -268,8 +267,10 @@ std::string csvHeader(Language language) {
     const bool english = language == Language::english;
     CsvLine line;
     line.add(english ? rowColumn.english : rowColumn.chinese);
-    for (const BuildingOption& option : buildingOptions()) line.add(optionCaption(option, language));
-    for (const ColumnName& column : resultColumns) line.add(english ? column.english : column.chinese);
+    for (const BuildingOption& option : buildingOptions())
+        line.add(optionCaption(option, language));
+    for (const ColumnName& column : resultColumns)
+        line.add(english ? column.english : column.chinese);
     return line.close();
 }
 
@@ -278,8 +279,7 @@ std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language l
     line.add(numberToText(static_cast<double>(row)));
     for (const BuildingOption& option : buildingOptions())
         line.add(keptAsText(inputText(outcome, option, language)));
-    if (!outcome.calculated)
-        return line.skip(code).add(outcome.code).add(outcome.message).close();
+    if (!outcome.calculated) return line.skip(code).add(outcome.code).add(outcome.message).close();
     const CalculationResult& result = resultOf(outcome);
     line.add(result.volumeCaption)
         .add(numberToText(result.design.sewageTerm))

@@ -1,7 +1,7 @@
 #include "window_font.h"
 
-#include <QGuiApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QResource>
 #include <QStringList>
 

@@ -81,7 +81,8 @@ std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignI
         return Notice{noticeCode::quotaMissing, noticeText::quotaMissing, InputField::sewageQuota};
 
     // A formula that cannot be computed must never come out as the smallest tank.
-    const Notice badUsers{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid, InputField::actualUsers};
+    const Notice badUsers{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid,
+                          InputField::actualUsers};
     if (!isNonNegativeNumber(inputs.actualUsersText)) return badUsers;
     if (inputs.combinedDischarge && !isNonNegativeNumber(inputs.sewageQuotaText))
         return Notice{noticeCode::quotaInvalid, noticeText::quotaInvalid, InputField::sewageQuota};

@@ -285,14 +285,14 @@ void MainForm::buildControls() {
         if (control.kind == ControlKind::pushButton) widget->raise();
     }
 
-    const auto find = [this](const char* name) { return controls_.value(QLatin1String(name)); };
-    Text2 = qobject_cast<QLineEdit*>(find("Text2"));
-    Text4 = qobject_cast<QPlainTextEdit*>(find("Text4"));
-    Combo1 = qobject_cast<QComboBox*>(find("Combo1"));
-    Label7 = qobject_cast<QLabel*>(find("Label7"));
-    Label8 = qobject_cast<QLabel*>(find("Label8"));
-    Label9 = qobject_cast<QLabel*>(find("Label9"));
-    Option1 = qobject_cast<QRadioButton*>(find("Option1"));
+    const auto find = [this](std::string_view name) { return controls_.value(fromUtf8(name)); };
+    Text2 = qobject_cast<QLineEdit*>(find(control::totalPersons));
+    Text4 = qobject_cast<QPlainTextEdit*>(find(control::report));
+    Combo1 = qobject_cast<QComboBox*>(find(control::buildingClass));
+    Label7 = qobject_cast<QLabel*>(find(control::volume));
+    Label8 = qobject_cast<QLabel*>(find(control::formula));
+    Label9 = qobject_cast<QLabel*>(find(control::nominalVolume));
+    Option1 = qobject_cast<QRadioButton*>(find(control::retention12));
 
     Text2->setMouseTracking(true);
     Label8->setFont(windowFont(formulaPixelSize));

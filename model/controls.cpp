@@ -85,11 +85,6 @@ constexpr std::size_t titleSpacingOtherPlatforms = 19;
 
 std::span<const Control> controls() { return table; }
 
-std::string_view optionValue(std::string_view option) {
-    const Control* button = findControl(option);
-    return button ? button->value : std::string_view();
-}
-
 namespace {
 
 // Every reaction looks its controls up by name, many times over in a batch of buildings: an open

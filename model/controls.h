@@ -110,9 +110,6 @@ std::size_t utf16Length(std::string_view utf8);
 // The building class (Combo1's entry, from 0) that start-up chooses.
 inline constexpr int startBuildingClass = 1;
 
-// The value of an option button (see Control::value).
-std::string_view optionValue(std::string_view option);
-
 // The window's client area, in twips.
 inline constexpr int windowWidthTwips = 7770;
 inline constexpr int windowHeightTwips = 4425;

@@ -70,7 +70,8 @@ void WindowModel::setTotalPersons(std::string_view text) {
 }
 
 void WindowModel::deriveActualUsers() {
-    at(control::actualUsers).text = tarnvik::deriveActualUsers(buildingClass_, at(control::totalPersons).text);
+    at(control::actualUsers).text =
+        tarnvik::deriveActualUsers(buildingClass_, at(control::totalPersons).text);
 }
 
 Reaction WindowModel::buildingClassChosen(int entry) {
@@ -140,7 +141,9 @@ Reaction WindowModel::checkSet(std::string_view box, bool ticked) {
 }
 
 Reaction WindowModel::enterPressed(std::string_view box) {
-    if (!actsOn(box, ControlKind::textBox) || (box != control::sewageQuota && box != control::totalPersons)) return {};
+    if (!actsOn(box, ControlKind::textBox) ||
+        (box != control::sewageQuota && box != control::totalPersons))
+        return {};
     focused_ = control::calculate;
     Reaction reaction;
     reaction.focus = control::calculate;
@@ -204,8 +207,8 @@ void WindowModel::calculate(Reaction& reaction) {
     at(control::nominalVolume).text = calculated->shownNominal;
     at(control::report).text = displayLines(calculated->report);
     at(control::report).visible = true;
-    shownCalculation_ =
-        ShownCalculation{std::move(inputs), at(control::buildingClass).text, std::move(*calculated)};
+    shownCalculation_ = ShownCalculation{std::move(inputs), at(control::buildingClass).text,
+                                         std::move(*calculated)};
     at(control::formula).visible = false;
 }
 

@@ -44,11 +44,12 @@ const std::string startInputs = "2,150,200,105,12,180,combined,brick,yes,yes,yes
 
 TEST(Batch, EchoesTheInputsThenGivesTheResultsAsPlainNumbers) {
     const auto run = runOn("label,total\nA,150\nB,1000\n");
-    EXPECT_EQ(run.output,
-              std::string(bom) + englishHeader + "2,A," + startInputs +
-                  ",16.85,10.5,6.35040000000001,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,\r\n"
-                  "3,B,2,1000,200,700,12,180,combined,brick,yes,yes,yes,112.336,70,42.336,112,,,,"
-                  "02S701,,,,,84.252,67.4016,22.4672,,\r\n");
+    EXPECT_EQ(
+        run.output,
+        std::string(bom) + englishHeader + "2,A," + startInputs +
+            ",16.85,10.5,6.35040000000001,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,\r\n"
+            "3,B,2,1000,200,700,12,180,combined,brick,yes,yes,yes,112.336,70,42.336,112,,,,"
+            "02S701,,,,,84.252,67.4016,22.4672,,\r\n");
     EXPECT_EQ(run.counts.computed, 2);
     EXPECT_EQ(run.reports, "");
     BatchOptions noMark;
@@ -169,13 +170,14 @@ TEST_P(RefusedHeader, BeforeWritingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedHeader,
-    testing::Values(
-        HeaderCase{"label,qouta\n", "第1行：未知的列名“qouta”，是否应为“quota”？可用的列名：label、"
-                                    "class、total、quota、users、hours、days、discharge、structure、"
-                                    "cover、vehicle、groundwater；或窗口中的名称：名称、建筑类型、"},
-        HeaderCase{"名称,设计人数\n", "第1行：未知的列名“设计人数”，是否应为“设计总人数”？"},
-        HeaderCase{"total,设计总人数\n", "第1行：重复的列名：设计总人数"},
-        HeaderCase{"\"label\n", "第1行：引号字段未闭合"}, HeaderCase{"", ""}));
+    testing::Values(HeaderCase{"label,qouta\n",
+                               "第1行：未知的列名“qouta”，是否应为“quota”？可用的列名：label、"
+                               "class、total、quota、users、hours、days、discharge、structure、"
+                               "cover、vehicle、groundwater；或窗口中的名称：名称、建筑类型、"},
+                    HeaderCase{"名称,设计人数\n",
+                               "第1行：未知的列名“设计人数”，是否应为“设计总人数”？"},
+                    HeaderCase{"total,设计总人数\n", "第1行：重复的列名：设计总人数"},
+                    HeaderCase{"\"label\n", "第1行：引号字段未闭合"}, HeaderCase{"", ""}));
 
 TEST(Batch, RefusesALineThatIsNotInTheFilesEncoding) {
     const auto run = runOn("label,total\n一,150\n\xC3\xFB,150\n");
@@ -223,7 +225,8 @@ TEST(Batch, WritesAJsonArrayWithNumbersCodesAndTheFieldAsWritten) {
         "{\"row\":3,\"label\":\"B\",\"inputs\":{\"class\":2,\"total\":150,\"quota\":200,"
         "\"users\":-1,\"hours\":12,\"days\":180,\"discharge\":\"combined\",\"structure\":"
         "\"brick\",\"cover\":true,\"vehicle\":true,\"groundwater\":true},\"code\":"
-        "\"users-invalid\",\"message\":\"请输入有效的“实际使用人数”\",\"field\":\"实际使用人数\"},\n"
+        "\"users-invalid\",\"message\":\"请输入有效的“实际使用人数”\",\"field\":\"实际使用人数\"},"
+        "\n"
         "{\"row\":4,\"label\":\"C\",\"code\":\"users-invalid\",\"message\":\"实际使用人数：无效的值"
         "“abc”，应为一个数，如 800、1,200 或 ８００\",\"field\":\"实际使用人数\"}\n"
         "]\n");
@@ -245,33 +248,38 @@ TEST_P(Dialects, ReadAsTheSameBuilding) {
     const auto run = runOn(GetParam().file, english);
     EXPECT_EQ(run.reports, "") << GetParam().file;
     EXPECT_NE(run.output.find(",A," + GetParam().expected), std::string::npos)
-        << GetParam().file << "\n" << run.output;
+        << GetParam().file << "\n"
+        << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Dialects,
-    testing::Values(
-        DialectCase{"label;total;quota\nA;\"1,200\";150\n", "2,1200,150,840,"},
-        DialectCase{"sep=;\nlabel;total\nA;1,200\n", "2,1200,200,840,"},
-        DialectCase{"label\ttotal\tgroundwater\nA\t800\tFALSE\n", "2,800,200,560,12,180,combined,"
-                                                                   "brick,yes,yes,no,"},
-        DialectCase{"label,total,quota,users\nA,\"1,234.5\",１５０,\" ８４０ \"\n",
-                    "2,1234.5,150,840,"},
-        DialectCase{"LABEL, Total ,cover,vehicle,groundwater\nA,８００,是,0,有\n",
-                    "2,800,200,560,12,180,combined,brick,yes,no,yes,"},
-        DialectCase{"label,cover,vehicle,groundwater\nA,y,N,True\n",
-                    "2,150,200,105,12,180,combined,brick,yes,no,yes,"},
-        DialectCase{"label,structure\nA,混凝土高孔位\n", "2,150,200,105,12,180,combined,concrete-high,"},
-        DialectCase{"label,结构\nA,混凝土，低孔位\n", "2,150,200,105,12,180,combined,concrete-low,"},
-        DialectCase{"label,structure\nA,Concrete-High\n", "2,150,200,105,12,180,combined,concrete-high,"},
-        DialectCase{"label,discharge,hours,days\nA,粪便单排,２４,360天\n",
-                    "2,150,200,105,24,360,toilet-only,"},
-        DialectCase{"label,class\nA,办公楼、教学楼、工业企业生活间\n", "3,150,200,60,"},
-        DialectCase{"label,class,total\nA,４,\"1,000\"\n", "4,1000,200,100,"},
-        DialectCase{"label,class\nA,\" 1 \"\n", "1,150,200,150,"},
-        // An output file read again: the result columns are not read, the inputs are.
-        DialectCase{englishHeader + "9,A," + startInputs + ",1,1,1,1,1,1,x,x,1,1,1,1,,,,,\n",
-                    startInputs + ",16.85,"}));
+    testing::Values(DialectCase{"label;total;quota\nA;\"1,200\";150\n", "2,1200,150,840,"},
+                    DialectCase{"sep=;\nlabel;total\nA;1,200\n", "2,1200,200,840,"},
+                    DialectCase{"label\ttotal\tgroundwater\nA\t800\tFALSE\n",
+                                "2,800,200,560,12,180,combined,"
+                                "brick,yes,yes,no,"},
+                    DialectCase{"label,total,quota,users\nA,\"1,234.5\",１５０,\" ８４０ \"\n",
+                                "2,1234.5,150,840,"},
+                    DialectCase{"LABEL, Total ,cover,vehicle,groundwater\nA,８００,是,0,有\n",
+                                "2,800,200,560,12,180,combined,brick,yes,no,yes,"},
+                    DialectCase{"label,cover,vehicle,groundwater\nA,y,N,True\n",
+                                "2,150,200,105,12,180,combined,brick,yes,no,yes,"},
+                    DialectCase{"label,structure\nA,混凝土高孔位\n",
+                                "2,150,200,105,12,180,combined,concrete-high,"},
+                    DialectCase{"label,结构\nA,混凝土，低孔位\n",
+                                "2,150,200,105,12,180,combined,concrete-low,"},
+                    DialectCase{"label,structure\nA,Concrete-High\n",
+                                "2,150,200,105,12,180,combined,concrete-high,"},
+                    DialectCase{"label,discharge,hours,days\nA,粪便单排,２４,360天\n",
+                                "2,150,200,105,24,360,toilet-only,"},
+                    DialectCase{"label,class\nA,办公楼、教学楼、工业企业生活间\n", "3,150,200,60,"},
+                    DialectCase{"label,class,total\nA,４,\"1,000\"\n", "4,1000,200,100,"},
+                    DialectCase{"label,class\nA,\" 1 \"\n", "1,150,200,150,"},
+                    // An output file read again: the result columns are not read, the inputs are.
+                    DialectCase{
+                        englishHeader + "9,A," + startInputs + ",1,1,1,1,1,1,x,x,1,1,1,1,,,,,\n",
+                        startInputs + ",16.85,"}));
 
 struct RefusedValueCase {
     std::string header;
@@ -294,19 +302,23 @@ constexpr std::string_view notANumber = "”，应为一个数，如 800、1,200
 INSTANTIATE_TEST_SUITE_P(
     Values, RefusedValues,
     testing::Values(
-        RefusedValueCase{"total", "1,200 persons", "total：无效的值“1,200 persons" + std::string(notANumber)},
+        RefusedValueCase{"total", "1,200 persons",
+                         "total：无效的值“1,200 persons" + std::string(notANumber)},
         RefusedValueCase{"total", "1,20", "total：无效的值“1,20" + std::string(notANumber)},
         RefusedValueCase{"total", "0x10", "total：无效的值“0x10" + std::string(notANumber)},
-        RefusedValueCase{"设计总人数", "12abc", "设计总人数：无效的值“12abc" + std::string(notANumber)},
+        RefusedValueCase{"设计总人数", "12abc",
+                         "设计总人数：无效的值“12abc" + std::string(notANumber)},
         RefusedValueCase{"users", "1 500", "users：无效的值“1 500" + std::string(notANumber)},
         RefusedValueCase{"total", "12345678901", "total：“12345678901”过长，输入框最多10个字符"},
         RefusedValueCase{"quota", "1,000", "quota：“1,000”过长，输入框最多3个字符"},
         RefusedValueCase{"structure", "steel",
                          "structure：无效的值“steel”，可选：brick、concrete-high、concrete-low"},
-        RefusedValueCase{"结构", "钢", "结构：无效的值“钢”，可选：砖砌、混凝土高孔位、混凝土低孔位"},
+        RefusedValueCase{"结构", "钢",
+                         "结构：无效的值“钢”，可选：砖砌、混凝土高孔位、混凝土低孔位"},
         RefusedValueCase{"hours", "48", "hours：无效的值“48”，可选：12、24、36"},
         RefusedValueCase{"清掏周期", "30", "清掏周期：无效的值“30”，可选：90天、180天、360天"},
-        RefusedValueCase{"cover", "maybe", "cover：无效的值“maybe”，可选：yes、no、true、false、1、0"},
+        RefusedValueCase{"cover", "maybe",
+                         "cover：无效的值“maybe”，可选：yes、no、true、false、1、0"},
         RefusedValueCase{"有地下水", "也许", "有地下水：无效的值“也许”，可选：是、否、有、无"},
         RefusedValueCase{"class", "5", "class：无效的值“5”，可选：1、2、3、4"}));
 
@@ -349,9 +361,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A notice about users the window derived points at the total they came from.
 TEST(Batch, NamesTheTotalForDerivedUsers) {
     const auto run = runOn("label,设计总人数\nA,-10\n", json());
-    EXPECT_NE(run.output.find("\"code\":\"users-invalid\",\"message\":\"请输入有效的“实际使用人数”\","
-                              "\"field\":\"设计总人数\""),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("\"code\":\"users-invalid\",\"message\":\"请输入有效的“实际使用人数”\","
+                        "\"field\":\"设计总人数\""),
+        std::string::npos)
         << run.output;
 }
 

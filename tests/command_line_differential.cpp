@@ -30,13 +30,14 @@ struct CellTexts {
 };
 
 const CellTexts numberTexts{
-    {"150", "105", "1999", "2000", "2500", "0", "-5", "1,200", "1,999.5", "12,345", "１２３",
-     "８００", "１，５００", "\u3000９９", "1e3", "2E2", ".5", "5.", "+7", "1E+306", "", " ", "-0",
-     "007", "1234567890", "200", "75", "3", "999", "1000"},
+    {"150",        "105",    "1999",   "2000",   "2500",       "0",          "-5",  "1,200",
+     "1,999.5",    "12,345", "１２３", "８００", "１，５００", "\u3000９９", "1e3", "2E2",
+     ".5",         "5.",     "+7",     "1E+306", "",           " ",          "-0",  "007",
+     "1234567890", "200",    "75",     "3",      "999",        "1000"},
     {"abc", "12abc", "0x10", "1,20", "1 500", "1,2000", "１２ａ", "inf", "1E+400", "12345678901"}};
-const CellTexts quotaTexts{{"200", "150", "100", "250", "２００", "75", "", " ", "-5", "0", "1e2",
-                            "999", ".5"},
-                           {"abc", "1,20", "1000", "2,000", "20O"}};
+const CellTexts quotaTexts{
+    {"200", "150", "100", "250", "２００", "75", "", " ", "-5", "0", "1e2", "999", ".5"},
+    {"abc", "1,20", "1000", "2,000", "20O"}};
 const CellTexts hoursTexts{{"12", "24", "36", "２４", "36小时", ""}, {"48", "12h"}};
 const CellTexts daysTexts{{"90", "180", "360", "360天", ""}, {"30", "一年"}};
 const CellTexts structureTexts{
@@ -124,11 +125,11 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
     std::vector<RandomBuilding> drawn;
     std::string file = std::string(header) + "\n";
     for (int i = 0; i < buildings; ++i) {
-        RandomBuilding building{{std::string("b").append(std::to_string(i)), pick(classTexts), pick(numberTexts),
-                                 pick(quotaTexts), random() % 3 ? "" : pick(numberTexts),
-                                 pick(hoursTexts), pick(daysTexts), pick(dischargeTexts),
-                                 pick(structureTexts), pick(checkTexts), pick(checkTexts),
-                                 pick(checkTexts)}};
+        RandomBuilding building{{std::string("b").append(std::to_string(i)), pick(classTexts),
+                                 pick(numberTexts), pick(quotaTexts),
+                                 random() % 3 ? "" : pick(numberTexts), pick(hoursTexts),
+                                 pick(daysTexts), pick(dischargeTexts), pick(structureTexts),
+                                 pick(checkTexts), pick(checkTexts), pick(checkTexts)}};
         for (std::size_t k = 0; k < building.cells.size(); ++k) {
             if (k) file += ',';
             file += csvField(building.cells[k]);
@@ -149,14 +150,16 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
     std::vector<std::string> rows;
     for (std::size_t start = 2, end; (end = output.find('\n', start)) != std::string::npos;
          start = end + 1)
-        if (output[start] == '{') rows.push_back(output.substr(start, end - start - (output[end - 1] == ',')));
+        if (output[start] == '{')
+            rows.push_back(output.substr(start, end - start - (output[end - 1] == ',')));
     ASSERT_EQ(rows.size(), drawn.size()) << "seed " << seed;
 
     int computed = 0, notices = 0, refused = 0;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const std::vector<std::string>& cell = drawn[i].cells;
         const std::string& row = rows[i];
-        SCOPED_TRACE(std::string("seed ").append(std::to_string(seed)).append(", row ").append(row));
+        SCOPED_TRACE(
+            std::string("seed ").append(std::to_string(seed)).append(", row ").append(row));
         const std::string code = jsonValue(row, "code");
 
         // Every text the command line takes must be one it reads as a whole.
@@ -167,13 +170,13 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
         };
         const bool classOk = cell[1].empty() || cell[1] == "1" || cell[1] == "2" ||
                              cell[1] == "3" || cell[1] == "4" || cell[1] == buildingClassNames[3];
-        const bool readable =
-            classOk && numberAccepted(cell[2], 10) && numberAccepted(cell[3], 3) &&
-            numberAccepted(cell[4], 0) && (cell[5].empty() || !buttonFor(c::retentionGroup, cell[5]).empty()) &&
-            (cell[6].empty() || !buttonFor(c::cleaningGroup, cell[6]).empty()) &&
-            (cell[7].empty() || !buttonFor(c::dischargeGroup, cell[7]).empty()) &&
-            (cell[8].empty() || !buttonFor(c::structureGroup, cell[8]).empty()) &&
-            cell[9] != "maybe" && cell[10] != "maybe" && cell[11] != "maybe";
+        const bool readable = classOk && numberAccepted(cell[2], 10) &&
+                              numberAccepted(cell[3], 3) && numberAccepted(cell[4], 0) &&
+                              (cell[5].empty() || !buttonFor(c::retentionGroup, cell[5]).empty()) &&
+                              (cell[6].empty() || !buttonFor(c::cleaningGroup, cell[6]).empty()) &&
+                              (cell[7].empty() || !buttonFor(c::dischargeGroup, cell[7]).empty()) &&
+                              (cell[8].empty() || !buttonFor(c::structureGroup, cell[8]).empty()) &&
+                              cell[9] != "maybe" && cell[10] != "maybe" && cell[11] != "maybe";
         if (!readable) {
             EXPECT_TRUE(code.ends_with("-invalid\"") || code.ends_with("-too-long\"")) << code;
             EXPECT_EQ(jsonValue(row, "inputs"), "<missing inputs>");
@@ -184,15 +187,16 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
         // The same building as a user enters it, checks and options first.
         WindowModel window;
         for (std::size_t k = 9; k < 12; ++k) {
-            const std::string_view box = k == 9 ? c::soilCover : k == 10 ? c::vehicleLoad : c::groundwater;
+            const std::string_view box = k == 9    ? c::soilCover
+                                         : k == 10 ? c::vehicleLoad
+                                                   : c::groundwater;
             if (cell[k].empty()) continue;
             const bool yes = cell[k] == "yes" || cell[k] == "TRUE" || cell[k] == "是";
             window.checkSet(box, yes);
         }
-        for (const auto& [group, text] : {std::pair{c::retentionGroup, cell[5]},
-                                          std::pair{c::cleaningGroup, cell[6]},
-                                          std::pair{c::dischargeGroup, cell[7]},
-                                          std::pair{c::structureGroup, cell[8]}}) {
+        for (const auto& [group, text] :
+             {std::pair{c::retentionGroup, cell[5]}, std::pair{c::cleaningGroup, cell[6]},
+              std::pair{c::dischargeGroup, cell[7]}, std::pair{c::structureGroup, cell[8]}}) {
             if (text.empty()) continue;
             const std::string_view button = buttonFor(group, text);
             if (!window.state(button).visible) window.optionChosen(c::concrete);
@@ -204,7 +208,7 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
                        : *plainNumberText(text);
         };
         window.textEdited(c::totalPersons, typed(cell[2]));
-        const int entry = cell[1].empty() ? startBuildingClass
+        const int entry = cell[1].empty()                    ? startBuildingClass
                           : cell[1] == buildingClassNames[3] ? 3
                                                              : std::stoi(cell[1]) - 1;
         Reaction reaction = window.buildingClassChosen(entry);
@@ -228,7 +232,8 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
         EXPECT_EQ(code, "<missing code>");
         EXPECT_EQ(jsonValue(row, "volume"), window.state(c::volume).text);
         EXPECT_EQ(jsonValue(row, "wholeVolume"), numberToText(result.design.wholeVolume));
-        EXPECT_EQ(jsonValue(row, "users"), numberToText(parseStrictNumber(window.state(c::actualUsers).text)));
+        EXPECT_EQ(jsonValue(row, "users"),
+                  numberToText(parseStrictNumber(window.state(c::actualUsers).text)));
         std::string report = "[";
         for (std::string_view line : reportLines(result.report)) {
             if (report.size() > 1) report += ',';
@@ -241,8 +246,8 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
     EXPECT_GT(computed, buildings / 10);
     EXPECT_GT(notices, buildings / 20);
     EXPECT_GT(refused, buildings / 10);
-    std::printf("%d buildings: %d computed, %d notices, %d refused\n", buildings, computed,
-                notices, refused);
+    std::printf("%d buildings: %d computed, %d notices, %d refused\n", buildings, computed, notices,
+                refused);
 }
 
 }  // namespace

@@ -108,9 +108,12 @@ TEST_P(ComputeDesignVolumeStops, BeforeAnyVolumeIsShown) {
     EXPECT_EQ(notice->focus, c.notice->focus);
 }
 
-const Notice quotaMissing{noticeCode::quotaMissing, noticeText::quotaMissing, InputField::sewageQuota};
-const Notice quotaInvalid{noticeCode::quotaInvalid, noticeText::quotaInvalid, InputField::sewageQuota};
-const Notice usersInvalid{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid, InputField::actualUsers};
+const Notice quotaMissing{noticeCode::quotaMissing, noticeText::quotaMissing,
+                          InputField::sewageQuota};
+const Notice quotaInvalid{noticeCode::quotaInvalid, noticeText::quotaInvalid,
+                          InputField::sewageQuota};
+const Notice usersInvalid{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid,
+                          InputField::actualUsers};
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ComputeDesignVolumeStops,
                          testing::Values(

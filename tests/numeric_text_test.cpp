@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(FullWidth, ParseLeadingNumber,
                          testing::Values(ReadCase{"８００", 800}, ReadCase{"１．５人", 1.5},
                                          ReadCase{"－３ｅ２", -300}, ReadCase{"\u3000１５０", 150},
                                          ReadCase{"１\u3000５００", 1500}, ReadCase{"12，500", 12},
-                                         ReadCase{"８\xEF\xBC", 8}, ReadCase{"\xEF\xBC\x91\xEF\xBC", 1}));
+                                         ReadCase{"８\xEF\xBC", 8},
+                                         ReadCase{"\xEF\xBC\x91\xEF\xBC", 1}));
 
 // Around the edges of reading by one exact operation: a significand up to 2^53 and a power of ten
 // up to 10^22; beyond them the general reader takes over, with the same correctly rounded result.

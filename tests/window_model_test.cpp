@@ -126,20 +126,18 @@ TEST_P(ChoosingAClass, DerivesTheUsers) {
     EXPECT_EQ(window.state("Text2").text, c.total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ChoosingAClass,
-                         testing::Values(DeriveCase{"150", 0, "150"}, DeriveCase{"150", 1, "105"},
-                                         DeriveCase{"150", 2, "60"}, DeriveCase{"150", 3, "15"},
-                                         DeriveCase{"", 1, "0"}, DeriveCase{"", 3, "0"},
-                                         DeriveCase{"", 0, ""}, DeriveCase{"abc", 1, "0"},
-                                         DeriveCase{"abc", 0, "abc"}, DeriveCase{"12abc", 1, "8.4"},
-                                         DeriveCase{"3", 3, "0.3"},
-                                         DeriveCase{"1999.99", 1, "1399.993"},
-                                         DeriveCase{"-10", 1, "-7"}, DeriveCase{"  ", 1, "0"},
-                                         // Full-width digits read as a Chinese input method
-                                         // types them; the box keeps them as typed.
-                                         DeriveCase{"８００", 1, "560"},
-                                         DeriveCase{"\u3000１．５", 2, "0.6"},
-                                         DeriveCase{"１，２００", 1, "0.7"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChoosingAClass,
+    testing::Values(DeriveCase{"150", 0, "150"}, DeriveCase{"150", 1, "105"},
+                    DeriveCase{"150", 2, "60"}, DeriveCase{"150", 3, "15"}, DeriveCase{"", 1, "0"},
+                    DeriveCase{"", 3, "0"}, DeriveCase{"", 0, ""}, DeriveCase{"abc", 1, "0"},
+                    DeriveCase{"abc", 0, "abc"}, DeriveCase{"12abc", 1, "8.4"},
+                    DeriveCase{"3", 3, "0.3"}, DeriveCase{"1999.99", 1, "1399.993"},
+                    DeriveCase{"-10", 1, "-7"}, DeriveCase{"  ", 1, "0"},
+                    // Full-width digits read as a Chinese input method
+                    // types them; the box keeps them as typed.
+                    DeriveCase{"８００", 1, "560"}, DeriveCase{"\u3000１．５", 2, "0.6"},
+                    DeriveCase{"１，２００", 1, "0.7"}));
 
 class TooManyPersons : public testing::TestWithParam<DeriveCase> {};
 
@@ -160,8 +158,8 @@ TEST_P(TooManyPersons, AreRefusedWhenAClassIsChosenEvenTheOneShown) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TooManyPersons,
                          testing::Values(DeriveCase{"2000", 1, "0"}, DeriveCase{"2000abc", 2, "0"},
-                                         DeriveCase{"２０００", 1, "0"},
-                                         DeriveCase{"5000", 0, ""}, DeriveCase{"1E+400", 3, "0"}));
+                                         DeriveCase{"２０００", 1, "0"}, DeriveCase{"5000", 0, ""},
+                                         DeriveCase{"1E+400", 3, "0"}));
 
 TEST(WindowModelTyping, DerivesKeyByKeyWithTheTooltipFollowing) {
     WindowModel window;
@@ -403,18 +401,18 @@ TEST_P(CalculateStopping, LeavesTheShownReportAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CalculateStopping,
-    testing::Values(
-        StopCase{"silent", "", "", "105", "", "", ""},
-        StopCase{"no_quota", "150", "", "105", "请输入“污水定额”", "quota-missing", "Text1"},
-        StopCase{"users_not_a_number", "150", "200", "12abc", "请输入有效的“实际使用人数”",
-                 "users-invalid", "Text3"},
-        StopCase{"negative_users", "150", "200", "-105", "请输入有效的“实际使用人数”",
-                 "users-invalid", "Text3"},
-        StopCase{"quota_not_a_number", "150", "abc", "105", "请输入有效的“污水定额”",
-                 "quota-invalid", "Text1"},
-        StopCase{"overflowing_users", "150", "200", "1E+306", "请输入有效的“实际使用人数”",
-                 "users-invalid", "Text3"}),
-                         [](const auto& info) { return info.param.name; });
+    testing::Values(StopCase{"silent", "", "", "105", "", "", ""},
+                    StopCase{"no_quota", "150", "", "105", "请输入“污水定额”", "quota-missing",
+                             "Text1"},
+                    StopCase{"users_not_a_number", "150", "200", "12abc",
+                             "请输入有效的“实际使用人数”", "users-invalid", "Text3"},
+                    StopCase{"negative_users", "150", "200", "-105", "请输入有效的“实际使用人数”",
+                             "users-invalid", "Text3"},
+                    StopCase{"quota_not_a_number", "150", "abc", "105", "请输入有效的“污水定额”",
+                             "quota-invalid", "Text1"},
+                    StopCase{"overflowing_users", "150", "200", "1E+306",
+                             "请输入有效的“实际使用人数”", "users-invalid", "Text3"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tarnvik
