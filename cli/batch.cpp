@@ -218,14 +218,14 @@ private:
             return badRow({}, refused(*encodingFailure_));
         }
         if (!headerRead_) {
-            if (!separatorDeclared_ && counts_.records == 1) {
+            if (!counts_.separatorLine && counts_.records == 1) {
                 if (const auto declared = declaredSeparator(*text)) {
                     separator_ = *declared;
-                    separatorDeclared_ = true;
+                    counts_.separatorLine = true;
                     return;
                 }
             }
-            if (!separatorDeclared_) separator_ = separatorOf(*text);
+            if (!counts_.separatorLine) separator_ = separatorOf(*text);
         }
         const RefusalKind* broken = splitCsvRecord(*text, separator_, fields_);
         if (!headerRead_) {
@@ -388,7 +388,6 @@ private:
     const RefusalKind* encodingFailure_ = nullptr;  // why the last record could not be decoded
     Gb18030Decoder gb18030_;
     char separator_ = ',';
-    bool separatorDeclared_ = false;
     bool headerRead_ = false;
     Language language_ = Language::english;
     std::vector<const BuildingOption*> columns_;  // nothing: a result column, not read

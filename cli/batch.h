@@ -26,6 +26,7 @@ struct BatchCounts {
     long long notices = 0;       // rows the window answers with a notice
     long long badRows = 0;       // rows that could not be read
     long long blank = 0;         // lines without any value
+    bool separatorLine = false;  // the file began with a line "sep=;" naming its separator
     bool headerRefused = false;  // nothing was computed; the report says why
 };
 

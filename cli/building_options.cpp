@@ -30,8 +30,13 @@ constexpr BuildingOption options[] = {
 // The label names a building; no control holds it.
 constexpr std::string_view labelCaption = "名称";
 
-constexpr std::array<std::string_view, 6> yesWords{"yes", "true", "1", "y", "是", "有"};
-constexpr std::array<std::string_view, 6> noWords{"no", "false", "0", "n", "否", "无"};
+// A tick as spreadsheets and people write it; the first word of each language is the one written.
+constexpr std::string_view yes = "yes";
+constexpr std::string_view no = "no";
+constexpr std::string_view chineseYes = "是";
+constexpr std::string_view chineseNo = "否";
+constexpr std::array<std::string_view, 6> yesWords{yes, "true", "1", "y", chineseYes, "有"};
+constexpr std::array<std::string_view, 6> noWords{no, "false", "0", "n", chineseNo, "无"};
 constexpr std::string_view listSeparator = "、";
 
 std::string_view caption(std::string_view control) { return findControl(control)->caption; }
@@ -233,8 +238,8 @@ std::optional<Refusal> setChoice(Building& building, const BuildingOption& optio
 
 std::optional<Refusal> setCheck(Building& building, const BuildingOption& option,
                                 std::string_view value, std::string_view writtenAs) {
-    if (value == yesWords[0] || value == noWords[0]) {
-        building.ticked.emplace_back(option.control, value == yesWords[0]);
+    if (value == yes || value == no) {
+        building.ticked.emplace_back(option.control, value == yes);
         return std::nullopt;
     }
     const std::string word = normalized(value);
@@ -404,8 +409,9 @@ std::string windowValue(const WindowModel& window, const BuildingOption& option,
                                                  : chineseWord(*button);
         }
         case ControlKind::checkBox: {
-            const auto& words = window.state(option.control).checked ? yesWords : noWords;
-            return std::string(language == Language::english ? words[0] : words[4]);
+            const bool ticked = window.state(option.control).checked;
+            return std::string(language == Language::english ? (ticked ? yes : no)
+                                                             : (ticked ? chineseYes : chineseNo));
         }
         default:
             return {};
@@ -434,8 +440,8 @@ std::vector<std::pair<std::string, std::string>> optionChoices(const BuildingOpt
                 choices.emplace_back(button->value, chineseWord(*button));
             break;
         case ControlKind::checkBox:
-            choices.emplace_back(yesWords[0], yesWords[4]);
-            choices.emplace_back(noWords[0], noWords[4]);
+            choices.emplace_back(yes, chineseYes);
+            choices.emplace_back(no, chineseNo);
             break;
         default:
             break;

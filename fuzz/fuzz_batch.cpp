@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const long long rows = counts.computed + counts.notices + counts.badRows;
-        check(counts.records == rows + counts.blank + 1);  // the header line
+        // The header line, and Excel's line naming the separator.
+        check(counts.records == rows + counts.blank + 1 + (counts.separatorLine ? 1 : 0));
         check(counts.records <= counts.lines);
         check(reports == counts.notices + counts.badRows);
         if (format == tarnvik::BatchFormat::csv)

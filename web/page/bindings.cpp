@@ -70,6 +70,13 @@ val window() {
     for (std::string_view entry : buildingClassNames) classes.call<void>("push", text(entry));
     facts.set("buildingClasses", classes);
     facts.set("controls", controlsInDocumentOrder());
+    // The controls the page itself treats apart, by the model's names for them.
+    val names = val::object();
+    names.set("buildingClass", text(control::buildingClass));
+    names.set("totalPersons", text(control::totalPersons));
+    names.set("volume", text(control::volume));
+    names.set("report", text(control::report));
+    facts.set("names", names);
     return facts;
 }
 

@@ -117,7 +117,7 @@
   }
 
   function comboParts() {
-    const combo = elements.Combo1;
+    const combo = elements[facts.names.buildingClass];
     return { combo, list: document.getElementById(combo.getAttribute('aria-controls')) };
   }
 
@@ -222,7 +222,7 @@
           break;
         case 'label':
           element.textContent = now.text;
-          if (control.name === 'Label7') fitWidth(element);
+          if (control.name === facts.names.volume) fitWidth(element);
           break;
         case 'dropDown': {
           element.firstChild.textContent = now.text;
@@ -234,11 +234,13 @@
       }
     }
     // Label7's tooltip holds the two terms of the volume it shows; a stop leaves both alone.
-    if (state.volumeTerms) elements.Label7.title = state.volumeTerms;
-    document.getElementById('PrintSheet').hidden = !state.controls.Text4.visible;
+    const names = facts.names;
+    if (state.volumeTerms) elements[names.volume].title = state.volumeTerms;
+    document.getElementById('PrintSheet').hidden = !state.controls[names.report].visible;
     if (state.totalPersonsTooltip !== shownState.totalPersonsTooltip) {
-      if (state.totalPersonsTooltip) elements.Text2.title = state.totalPersonsTooltip;
-      else elements.Text2.removeAttribute('title');
+      const totalPersons = elements[names.totalPersons];
+      if (state.totalPersonsTooltip) totalPersons.title = state.totalPersonsTooltip;
+      else totalPersons.removeAttribute('title');
     }
     shownState = state;
   }
@@ -298,17 +300,18 @@
   }
 
   function connect() {
-    for (const name of ['Text1', 'Text2', 'Text3']) {
+    // Every box reports its typing and its Enter; the model decides which of them answer Enter.
+    for (const { name, kind } of facts.controls) {
+      if (kind !== 'textBox') continue;
       elements[name].addEventListener('input', () => react(model.textEdited(name, elements[name].value)));
-    }
-    for (const name of ['Text1', 'Text2']) {
       elements[name].addEventListener('keydown', (event) => {
         if (event.key !== 'Enter' || event.isComposing) return;
-        event.preventDefault();
-        react(model.enterPressed(name));
+        const reaction = model.enterPressed(name);
+        if (reaction.focus) event.preventDefault();
+        react(reaction);
       });
     }
-    elements.Text2.addEventListener('mousemove', () => {
+    elements[facts.names.totalPersons].addEventListener('mousemove', () => {
       model.totalPersonsHovered();
       render();
     });
