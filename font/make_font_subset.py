@@ -3,8 +3,8 @@
 of its own, as OpenType for the window and as WOFF2 for the web page.
 
 The characters are those of every string literal in the C++ sources of the given directories, with
-printable ASCII (what the user types into the number boxes, and every digit the program writes) and
-Latin-1.
+printable ASCII (what the user types into the number boxes, and every digit the program writes),
+Latin-1, and the full-width forms of ASCII, which the number boxes read too.
 Texts added to the sources later are covered by the next build.
 
 Usage: make_font_subset.py SOURCE.ttc FONT_NUMBER OUT.otf OUT.woff2 OUT.txt SOURCE_DIR...
@@ -22,7 +22,14 @@ POSTSCRIPT_NAME = "TarnvikSans-Regular"
 # Qt writes an ellipsis where it elides a text that does not fit. With Latin-1 the font covers
 # English in fontconfig's eyes, and Qt then loads one font engine for all the scripts of a text, not
 # one for each script: a faster start.
-EXTRA_CHARACTERS = "\u2026" + "".join(chr(code) for code in range(0xA0, 0x100))
+# The number boxes also read the full-width forms a Chinese input method types ("８００") and the
+# ideographic space, so that what the user types shows in the program's own font.
+EXTRA_CHARACTERS = (
+    "\u2026"
+    + "".join(chr(code) for code in range(0xA0, 0x100))
+    + "\u3000"
+    + "".join(chr(code) for code in range(0xFF01, 0xFF5F))
+)
 
 # A string literal (with an optional encoding prefix), a raw string literal, a character literal, or a
 # comment, which is skipped; scanned left to right, so quotes inside comments and the other way
