@@ -1,5 +1,6 @@
 #include "outcome_format.h"
 
+#include "calculation_sheet.h"
 #include "concat.h"
 #include "numeric_text.h"
 #include "report.h"
@@ -27,6 +28,7 @@ enum Result {
     firstOfTwo,
     firstOfThree,
     otherOfThree,
+    undersized,
     code,
     message,
     resultCount
@@ -53,6 +55,7 @@ constexpr std::array<ColumnName, resultCount> resultColumns{{
     {"firstOfTwo(m3)", "双格第一格(m3)"},
     {"firstOfThree(m3)", "三格第一格(m3)"},
     {"otherOfThree(m3)", "三格第二、三格各(m3)"},
+    {"undersized", "容积提示"},
     {"code", "代码"},
     {"message", "说明"},
 }};
@@ -245,6 +248,10 @@ std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::stri
                                    .close())
             .raw("compartments", "null");
     }
+    if (const auto note = undersizeNote(result))
+        object.string("undersized", *note);
+    else
+        object.raw("undersized", "null");
     return object.raw("report", jsonStringArray(reportLines(result.report))).close();
 }
 
@@ -288,7 +295,7 @@ std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language l
     if (exceedsCatalogue(result.design.wholeVolume)) {
         const CompartmentVolumes shares = compartmentVolumes(result.design.volume);
         line.skip(3).add(result.atlas).skip(4);
-        line.add(shares.firstOfTwo).add(shares.firstOfThree).add(shares.otherOfThree);
+        line.add(shares.firstOfTwo).add(shares.firstOfThree).add(shares.otherOfThree).skip(1);
     } else {
         const TankSelection& selected = result.selection;
         line.add(selected.tankNumber)
@@ -299,7 +306,8 @@ std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language l
             .add(metres(selected.slabWidth))
             .add(metres(selected.bodyLength))
             .add(metres(selected.bodyWidth))
-            .skip(3);
+            .skip(3)
+            .add(undersizeNote(result).value_or(""));
     }
     return line.skip(2).close();
 }

@@ -19,6 +19,10 @@ inline constexpr double totalPersonsLimit = 2000;
 
 bool isTotalPersonsRefused(std::string_view totalPersonsText);
 
+// The share α of all persons that use the sanitary fixtures, by the class's name as Combo1 shows
+// it: all of them for the first class; a name that is none of the first three is a public venue.
+double buildingClassShare(std::string_view className);
+
 // The persons who actually use the sanitary fixtures: the whole total for the first class (its text
 // copied unchanged), a share of it for the others. Any index but 0, 1 and 2 counts as a public
 // venue.

@@ -2,7 +2,10 @@
 
 #include "concat.h"
 #include "numeric_text.h"
+#include "building_class.h"
 #include "report.h"
+
+#include <algorithm>
 
 #include <initializer_list>
 
@@ -59,8 +62,9 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
         strictText(inputs.combinedDischarge ? combinedSludgePerPerson : toiletSludgePerPerson);
     const std::string hours = numberToText(inputs.retentionHours);
     const std::string days = numberToText(inputs.cleaningDays);
-    const std::string sewageTerm = numberToText(result.design.sewageTerm);
-    const std::string sludgeTerm = numberToText(result.design.sludgeTerm);
+    const std::string sewageTerm = volumeToThreeDecimals(result.design.sewageTerm);
+    const std::string sludgeTerm = volumeToThreeDecimals(result.design.sludgeTerm);
+    const std::string volume = volumeToThreeDecimals(result.design.volume.value_or(0));
 
     CalculationSheet sheet;
     sheet.title = t::title;
@@ -93,24 +97,51 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
         concat({"Vn = ", users, "×", sludge, "×", days, "×(1-", freshSludgeWater, ")×",
                 digestionReduction, "×", ripeSludgeLeft, "/(1-", thickenedSludgeWater,
                 ")/1000 = ", cubicMetres(sludgeTerm)}),
-        concat({"V = ", sewageTerm, " + ", sludgeTerm, " = ",
-                cubicMetres(numberToText(result.design.volume))}),
+        concat({"V = ", sewageTerm, " + ", sludgeTerm, " = ", cubicMetres(volume)}),
+    };
+    sheet.constants = {
+        {"α", numberToText(buildingClassShare(buildingClass)), std::string(t::share)},
+        {"a", concat({sludge, t::quotaUnit}), std::string(t::sludgePerPersonMeaning)},
+        {"b", strictText(freshSludgeWater), std::string(t::freshSludgeWater)},
+        {"c", strictText(thickenedSludgeWater), std::string(t::thickenedSludgeWater)},
+        {"K", strictText(digestionReduction), std::string(t::digestionReduction)},
+        {"m", strictText(ripeSludgeLeft), std::string(t::ripeSludgeLeft)},
     };
     sheet.volumes = {
         {std::string(t::sewageTerm), cubicMetres(sewageTerm)},
         {std::string(t::sludgeTerm), cubicMetres(sludgeTerm)},
-        {std::string(t::volume), cubicMetres(result.volumeCaption)},
+        {std::string(t::volume), cubicMetres(volume)},
         {std::string(t::wholeVolume), cubicMetres(numberToText(result.design.wholeVolume))},
     };
     for (std::string_view line : reportLines(result.report)) sheet.result.emplace_back(line);
+    if (auto note = undersizeNote(result)) sheet.result.push_back(std::move(*note));
     return sheet;
+}
+
+std::string volumeToThreeDecimals(double volume) { return numberToText(roundDecimals(volume, 3)); }
+
+std::optional<std::string> undersizeNote(const CalculationResult& result) {
+    const double volume = result.design.volume.value_or(0);
+    const auto nominal = parseStrictNumber(result.selection.nominalVolume);
+    if (exceedsCatalogue(result.design.wholeVolume) || !nominal || *nominal >= volume)
+        return std::nullopt;
+    namespace t = sheetText;
+    std::string note = concat({t::undersizeWarning, cubicMetres(result.selection.nominalVolume),
+                               t::undersizeBelow, cubicMetres(volumeToThreeDecimals(volume))});
+    const auto chosen = std::find_if(
+        TankCatalogue.begin(), TankCatalogue.end(),
+        [&](const TankSize& size) { return size.tankNumber == result.selection.tankNumber; });
+    if (chosen != TankCatalogue.end() && chosen + 1 != TankCatalogue.end())
+        return concat({note, t::undersizeNextSize, cubicMetres((chosen + 1)->nominalVolume),
+                       t::undersizeNextSizeEnd});
+    return concat({note, t::undersizeNoSize});
 }
 
 std::string volumeTermsText(const CalculationResult& result) {
     return concat({sheetText::sewageTerm, " = ",
-                   cubicMetres(numberToText(result.design.sewageTerm)), sheetText::termSeparator,
-                   sheetText::sludgeTerm, " = ",
-                   cubicMetres(numberToText(result.design.sludgeTerm))});
+                   cubicMetres(volumeToThreeDecimals(result.design.sewageTerm)),
+                   sheetText::termSeparator, sheetText::sludgeTerm, " = ",
+                   cubicMetres(volumeToThreeDecimals(result.design.sludgeTerm))});
 }
 
 std::string renderSheetText(const CalculationSheet& sheet) {
@@ -131,6 +162,9 @@ std::string renderSheetText(const CalculationSheet& sheet) {
     line({});
     line({sheetText::formulaHeading});
     for (const std::string& formula : sheet.formula) line({formula});
+    line({sheetText::constantsIntro});
+    for (const SheetConstant& constant : sheet.constants)
+        line({constant.symbol, " = ", constant.value, sheetText::termSeparator, constant.meaning});
     line({});
     line({sheetText::volumesHeading});
     entries(sheet.volumes);
@@ -150,7 +184,7 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
         html.append("</").append(tag.substr(0, tag.find(' '))).append(">");
     };
     const auto table = [&html](const std::vector<SheetEntry>& list) {
-        html += "<table cellpadding=\"1\">";
+        html += "<table cellpadding=\"3\">";
         for (const SheetEntry& entry : list) {
             html += "<tr><td>";
             escapeHtml(html, entry.caption);
@@ -166,6 +200,15 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
     table(sheet.inputs);
     element("h2", sheetText::formulaHeading);
     for (const std::string& formula : sheet.formula) element("div", formula);
+    element("div", sheetText::constantsIntro);
+    html += "<table cellpadding=\"3\">";
+    for (const SheetConstant& constant : sheet.constants) {
+        html += "<tr>";
+        for (const std::string* cell : {&constant.symbol, &constant.value, &constant.meaning})
+            element("td", *cell);
+        html += "</tr>";
+    }
+    html += "</table>";
     element("h2", sheetText::volumesHeading);
     table(sheet.volumes);
     element("h2", sheetText::resultHeading);

@@ -2,6 +2,7 @@
 
 #include "calculate.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +17,21 @@ struct SheetEntry {
 
 // The calculation sheet handed to the design review: the inputs, the formula with its numbers, the
 // two terms, the volume and the result, all as the window writes them.
+// A constant of the formula: its symbol, its value and what it stands for.
+struct SheetConstant {
+    std::string symbol;
+    std::string value;
+    std::string meaning;
+};
+
 struct CalculationSheet {
     std::string title;
     std::string date;
     std::vector<SheetEntry> inputs;
     std::vector<std::string> formula;  // the formula, then with the numbers put in
-    std::vector<SheetEntry> volumes;   // Vw, Vn, V and the whole volume
-    std::vector<std::string> result;   // the report's lines
+    std::vector<SheetConstant> constants;
+    std::vector<SheetEntry> volumes;  // Vw, Vn, V and the whole volume
+    std::vector<std::string> result;  // the report's lines, then the undersize note if any
 };
 
 namespace sheetText {
@@ -54,10 +63,22 @@ inline constexpr std::string_view no = "无";
 inline constexpr std::string_view vehiclesPass = "可过汽车";
 inline constexpr std::string_view noVehicles = "不过汽车";
 inline constexpr std::string_view persons = "人";
-inline constexpr std::string_view quotaUnit = "L/人*d";
+inline constexpr std::string_view quotaUnit = "L/(人·d)";
 inline constexpr std::string_view hours = "h";
 inline constexpr std::string_view days = "天";
-inline constexpr std::string_view cubicMetres = "m3";
+inline constexpr std::string_view cubicMetres = "m³";
+inline constexpr std::string_view constantsIntro = "式中：";
+inline constexpr std::string_view share = "使用卫生器具人数占总人数的比例";
+inline constexpr std::string_view sludgePerPersonMeaning = "每人每日污泥量";
+inline constexpr std::string_view freshSludgeWater = "新鲜污泥含水率";
+inline constexpr std::string_view thickenedSludgeWater = "化粪池内发酵浓缩后污泥含水率";
+inline constexpr std::string_view digestionReduction = "污泥发酵后体积缩减系数";
+inline constexpr std::string_view ripeSludgeLeft = "清掏污泥后遗留的熟污泥量容积系数";
+inline constexpr std::string_view undersizeWarning = "注意：选用化粪池的有效容积 ";
+inline constexpr std::string_view undersizeBelow = " 小于计算容积 V = ";
+inline constexpr std::string_view undersizeNextSize = "；能容纳 V 的是下一档有效容积 ";
+inline constexpr std::string_view undersizeNextSizeEnd = " 的化粪池";
+inline constexpr std::string_view undersizeNoSize = "；标准图集中没有能容纳 V 的化粪池";
 inline constexpr std::string_view sewageTerm = "污水部分 Vw";
 inline constexpr std::string_view sludgeTerm = "污泥部分 Vn";
 inline constexpr std::string_view volume = "有效容积 V";
@@ -74,8 +95,17 @@ inline constexpr std::string_view sludgeFormula = "Vn = α×N×a×t1×(1-b)×K×
 CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_view buildingClass,
                                        const CalculationResult& result, std::string_view date);
 
-// Label7's tooltip: 污水部分 Vw = …m3，污泥部分 Vn = …m3.
+// Label7's tooltip: 污水部分 Vw = …m³，污泥部分 Vn = …m³, each to three decimals as Label7 gives V.
 std::string volumeTermsText(const CalculationResult& result);
+
+// A volume to three decimals, as Label7 gives V; the sheet gives Vw, Vn and V so, that the three
+// visibly add up.
+std::string volumeToThreeDecimals(double volume);
+
+// One line when the standard tank chosen holds less than V (the whole volume was rounded down to
+// its nominal volume): the tank's volume, V, and the next size that holds V, or that none does.
+// Nothing when the tank holds V, and for the compartment report.
+std::optional<std::string> undersizeNote(const CalculationResult& result);
 
 // Plain text, lines joined by "\n" with one after the last.
 std::string renderSheetText(const CalculationSheet& sheet);

@@ -22,6 +22,8 @@ struct DesignInputs {
     bool soilCover = false;
     bool vehicleLoad = false;
     bool groundwater = false;
+
+    bool operator==(const DesignInputs&) const = default;
 };
 
 // The formula's fixed parameters, as the texts the window explains them with.

@@ -433,6 +433,7 @@ void MainForm::showState() {
         if (widget->isVisibleTo(this) != visible) widget->setVisible(visible);
     }
     keepOneTabStopPerGroup();
+    sheetActions->updateEnabled();
 }
 
 }  // namespace tarnvik

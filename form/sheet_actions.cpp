@@ -59,6 +59,7 @@ std::optional<CalculationSheet> SheetActions::sheet() const {
 
 QMenu* SheetActions::buildContextMenu() {
     QMenu* menu = report_->createStandardContextMenu();
+    menu->setToolTipsVisible(true);  // a greyed entry says why
     if (report_->isVisible() && model_.shownCalculation()) {
         menu->addSeparator();
         menu->addActions({copyAction_, pdfAction_, printAction_});
@@ -73,9 +74,15 @@ bool SheetActions::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SheetActions::updateEnabled() {
-    // Only while the report shows: the formula has no sheet.
+    // Only while the report shows (the formula has no sheet), and only for the inputs it was
+    // calculated from.
     const bool reportShown = model_.shownCalculation() && report_->isVisible();
-    for (QAction* action : {copyAction_, pdfAction_, printAction_}) action->setEnabled(reportShown);
+    const bool current = model_.sheetIsCurrent();
+    const QString why = reportShown && !current ? fromUtf8(staleSheetReason) : QString();
+    for (QAction* action : {copyAction_, pdfAction_, printAction_}) {
+        action->setEnabled(reportShown && current);
+        action->setToolTip(why.isEmpty() ? action->text() : why);
+    }
 }
 
 void SheetActions::copySheet() {
@@ -92,7 +99,7 @@ QString SheetActions::defaultPdfName(const QString& date) {
 }
 
 void SheetActions::exportPdf() {
-    if (!model_.shownCalculation()) return;
+    if (!model_.sheetIsCurrent()) return;
     QFileDialog dialog(window_, QStringLiteral("导出PDF"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));

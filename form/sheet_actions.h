@@ -25,6 +25,9 @@ public:
 
     // Run after each Calculate that gave a new report: the sheet bears that day's date.
     void calculated();
+    // Run after every act: the entries are offered only while the report shows and is current,
+    // and say why when it is not.
+    void updateEnabled();
 
     // Text4's own entries, then the sheet's.
     QMenu* buildContextMenu();
@@ -41,7 +44,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void updateEnabled();
     std::optional<CalculationSheet> sheet() const;
 
     QWidget* window_;

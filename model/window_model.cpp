@@ -212,8 +212,13 @@ void WindowModel::calculate(Reaction& reaction) {
     at(control::formula).visible = false;
 }
 
+bool WindowModel::sheetIsCurrent() const {
+    return shownCalculation_ && shownCalculation_->inputs == designInputs() &&
+           shownCalculation_->buildingClass == at(control::buildingClass).text;
+}
+
 std::optional<CalculationSheet> WindowModel::shownSheet(std::string_view date) const {
-    if (!shownCalculation_) return std::nullopt;
+    if (!sheetIsCurrent()) return std::nullopt;
     return buildCalculationSheet(shownCalculation_->inputs, shownCalculation_->buildingClass,
                                  shownCalculation_->result, date);
 }

@@ -63,7 +63,12 @@ public:
     DesignInputs designInputs() const;
     // The calculation whose report Text4 holds, if any; a stop leaves it as it was.
     const std::optional<ShownCalculation>& shownCalculation() const { return shownCalculation_; }
-    // The calculation sheet of that report, dated as given; nothing before any report.
+    // Whether the report on display belongs to the inputs now in the window: none of them has
+    // changed since its calculation (a later Calculate that ends in a notice or a stop leaves
+    // changed inputs behind). Only then is its sheet offered.
+    bool sheetIsCurrent() const;
+    // The calculation sheet of that report, dated as given; nothing before any report, and nothing
+    // while the report is not current: a sheet never shows inputs the window no longer holds.
     std::optional<CalculationSheet> shownSheet(std::string_view date) const;
     // The option button chosen, and shown, in a group (its frame); empty when none is.
     std::string_view chosenOption(std::string_view group) const;
@@ -101,6 +106,9 @@ inline constexpr std::string_view noticeButton = "确定";
 
 // The action that prints the calculation sheet of the shown report.
 inline constexpr std::string_view printSheetCaption = "打印计算书";
+
+// Why the sheet's actions are not offered while the report is not current.
+inline constexpr std::string_view staleSheetReason = "输入已更改，请重新计算";
 
 // Where the focus rests when the window is first shown; that box's whole text is selected.
 inline constexpr std::string_view startFocus = control::totalPersons;

@@ -38,7 +38,7 @@ constexpr std::string_view bom = "\xEF\xBB\xBF";
 const std::string englishHeader =
     "row,label,class,total,quota,users,hours,days,discharge,structure,cover,vehicle,groundwater,"
     "volume(m3),sewageTerm(m3),sludgeTerm(m3),wholeVolume(m3),tank,nominal(m3),modelCode,atlas,"
-    "L(m),B(m),L3(m),B3(m),firstOfTwo(m3),firstOfThree(m3),otherOfThree(m3),code,message\r\n";
+    "L(m),B(m),L3(m),B3(m),firstOfTwo(m3),firstOfThree(m3),otherOfThree(m3),undersized,code,message\r\n";
 // The start-up building's inputs as the output echoes them.
 const std::string startInputs = "2,150,200,105,12,180,combined,brick,yes,yes,yes";
 
@@ -47,9 +47,9 @@ TEST(Batch, EchoesTheInputsThenGivesTheResultsAsPlainNumbers) {
     EXPECT_EQ(
         run.output,
         std::string(bom) + englishHeader + "2,A," + startInputs +
-            ",16.85,10.5,6.35040000000001,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,\r\n"
+            ",16.85,10.5,6.35040000000001,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,,\r\n"
             "3,B,2,1000,200,700,12,180,combined,brick,yes,yes,yes,112.336,70,42.336,112,,,,"
-            "02S701,,,,,84.252,67.4016,22.4672,,\r\n");
+            "02S701,,,,,84.252,67.4016,22.4672,,,\r\n");
     EXPECT_EQ(run.counts.computed, 2);
     EXPECT_EQ(run.reports, "");
     BatchOptions noMark;
@@ -101,14 +101,14 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
               "第5行：列数与列名行不符：应为3，实为4\n"
               "第7行：请输入“污水定额”\n"
               "第9行：引号字段未闭合\n");
-    const std::string empties(26, ',');
+    const std::string empties(27, ',');
     EXPECT_NE(run.output.find("\r\n3,unknown class" + empties +
                               ",class-invalid,class：无效的值“9”，可选：1、2、3、4\r\n"),
               std::string::npos);
     EXPECT_NE(run.output.find("\r\n4," + empties + ",quote-in-field,未加引号的字段中有引号\r\n"),
               std::string::npos);
     EXPECT_NE(run.output.find("\r\n7,notice,2,150,,105,12,180,combined,brick,yes,yes,yes" +
-                              std::string(15, ',') + ",quota-missing,请输入“污水定额”\r\n"),
+                              std::string(16, ',') + ",quota-missing,请输入“污水定额”\r\n"),
               std::string::npos);
     EXPECT_NE(run.output.find("\r\n8,\"quoted, \"\"label\"\"\",2,150,200,105,"), std::string::npos);
 }
@@ -218,7 +218,7 @@ TEST(Batch, WritesAJsonArrayWithNumbersCodesAndTheFieldAsWritten) {
         "\"brick\",\"cover\":true,\"vehicle\":true,\"groundwater\":true},\"volume\":16.85,"
         "\"sewageTerm\":10.5,\"sludgeTerm\":6.35040000000001,\"wholeVolume\":17,\"tank\":7,"
         "\"nominal\":20,\"modelCode\":\"Z7-20SQF\",\"atlas\":\"02S701\",\"dimensions\":{\"L\":7.12,"
-        "\"B\":3.88,\"L3\":6.72,\"B3\":3.48},\"compartments\":null,\"report\":["
+        "\"B\":3.88,\"L3\":6.72,\"B3\":3.48},\"compartments\":null,\"undersized\":null,\"report\":["
         "\"选择化粪池的有效容积为：20m3\",\"化粪池的型号为:Z7-20SQF\",\"标准图集:02S701\","
         "\"外形尺寸:\",\"化粪池底板的长(L):7.12m\",\"宽(B):3.88m\","
         "\"化粪池池身的长(L3):6.72m\",\"宽(B3):3.48m\"]},\n"
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DialectCase{"label,class\nA,\" 1 \"\n", "1,150,200,150,"},
                     // An output file read again: the result columns are not read, the inputs are.
                     DialectCase{
-                        englishHeader + "9,A," + startInputs + ",1,1,1,1,1,1,x,x,1,1,1,1,,,,,\n",
+                        englishHeader + "9,A," + startInputs + ",1,1,1,1,1,1,x,x,1,1,1,1,,,,,,\n",
                         startInputs + ",16.85,"}));
 
 struct RefusedValueCase {
@@ -357,6 +357,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"label,quota\nA,-5\n", "quota-invalid", ""},
                     ReplayCase{"label,quota,discharge\nA,-5,toilet-only\n", "", "4.941"},
                     ReplayCase{"label,structure,groundwater\nA,concrete-low,no\n", "", "16.85"}));
+
+// The tank stays the one the whole volume selects; a field says when it holds less than V.
+TEST(Batch, SaysWhenTheTankHoldsLessThanTheVolume) {
+    const std::string note = "注意：选用化粪池的有效容积 4m³ 小于计算容积 V = 4.493m³；"
+                             "能容纳 V 的是下一档有效容积 6m³ 的化粪池";
+    const std::string file = "label,class,total\nA,1,28\n";
+    EXPECT_NE(runOn(file, json()).output.find("\"undersized\":\"" + note + "\""),
+              std::string::npos);
+    EXPECT_NE(runOn(file).output.find(",Z2-4SQF,02S701,5.38,1.89,4.98,1.49,,,," + note + ",,\r\n"),
+              std::string::npos);
+}
 
 // A notice about users the window derived points at the total they came from.
 TEST(Batch, NamesTheTotalForDerivedUsers) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tarnvik {
 namespace {
@@ -22,8 +23,8 @@ TEST(CalculationSheet, CatalogueCaseAsText) {
               "建筑类型：住宅、集体宿舍、招待所、旅馆\n"
               "设计总人数 N：150人\n"
               "实际使用人数 α×N：105人\n"
-              "污水定额 q：200L/人*d\n"
-              "每人每日污泥量 a：0.7L/人*d\n"
+              "污水定额 q：200L/(人·d)\n"
+              "每人每日污泥量 a：0.7L/(人·d)\n"
               "污水停留时间 t：12h\n"
               "污泥清掏周期 t1：180天\n"
               "排放方式：污废合流\n"
@@ -36,15 +37,22 @@ TEST(CalculationSheet, CatalogueCaseAsText) {
               "V = Vw + Vn\n"
               "Vw = α×N×q×t/24/1000\n"
               "Vn = α×N×a×t1×(1-b)×K×m/(1-c)/1000\n"
-              "Vw = 105×200×12/24/1000 = 10.5m3\n"
-              "Vn = 105×0.7×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 6.35040000000001m3\n"
-              "V = 10.5 + 6.35040000000001 = 16.8504m3\n"
+              "Vw = 105×200×12/24/1000 = 10.5m³\n"
+              "Vn = 105×0.7×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 6.35m³\n"
+              "V = 10.5 + 6.35 = 16.85m³\n"
+              "式中：\n"
+              "α = 0.7，使用卫生器具人数占总人数的比例\n"
+              "a = 0.7L/(人·d)，每人每日污泥量\n"
+              "b = 0.95，新鲜污泥含水率\n"
+              "c = 0.9，化粪池内发酵浓缩后污泥含水率\n"
+              "K = 0.8，污泥发酵后体积缩减系数\n"
+              "m = 1.2，清掏污泥后遗留的熟污泥量容积系数\n"
               "\n"
               "三、计算结果\n"
-              "污水部分 Vw：10.5m3\n"
-              "污泥部分 Vn：6.35040000000001m3\n"
-              "有效容积 V：16.85m3\n"
-              "取整容积：17m3\n"
+              "污水部分 Vw：10.5m³\n"
+              "污泥部分 Vn：6.35m³\n"
+              "有效容积 V：16.85m³\n"
+              "取整容积：17m³\n"
               "\n"
               "四、选型\n"
               "选择化粪池的有效容积为：20m3\n"
@@ -68,8 +76,9 @@ TEST(CalculationSheet, CompartmentCaseGivesTheCompartmentReport) {
     const CalculationSheet sheet = sheetOf(inputs, buildingClassNames[0]);
     EXPECT_EQ(sheet.inputs[8].value, "混凝土，低孔位");
     EXPECT_EQ(sheet.inputs[11].value, "无地下水");
-    EXPECT_EQ(sheet.volumes[2].value, "130.24m3");
-    EXPECT_EQ(sheet.volumes[3].value, "130m3");
+    EXPECT_EQ(sheet.constants[0].value, "1");  // every person of a hospital uses the fixtures
+    EXPECT_EQ(sheet.volumes[2].value, "130.24m³");
+    EXPECT_EQ(sheet.volumes[3].value, "130m³");
     ASSERT_EQ(sheet.result.size(), 5u);
     EXPECT_EQ(sheet.result[0], "计算化粪池的容积为：130.24m3");
     EXPECT_EQ(sheet.result[1], "");
@@ -81,19 +90,81 @@ TEST(CalculationSheet, ToiletOnlyShowsItsFixedQuotaAndSludge) {
     inputs.combinedDischarge = false;
     inputs.sewageQuotaText = "abc";  // not read under toilet waste only
     const CalculationSheet sheet = sheetOf(inputs, buildingClassNames[1]);
-    EXPECT_EQ(sheet.inputs[3].value, "粪便单排，25L/人*d");
-    EXPECT_EQ(sheet.inputs[4].value, "0.4L/人*d");
+    EXPECT_EQ(sheet.inputs[3].value, "粪便单排，25L/(人·d)");
+    EXPECT_EQ(sheet.inputs[4].value, "0.4L/(人·d)");
     EXPECT_EQ(sheet.inputs[7].value, "粪便单排");
-    EXPECT_EQ(sheet.formula[3], "Vw = 105×25×12/24/1000 = 1.3125m3");
-    EXPECT_EQ(sheet.formula[4], "Vn = 105×0.4×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 3.6288m3");
-    EXPECT_EQ(sheet.volumes[2].value, "4.941m3");
+    // 1.3125 is an exact half: to the even 1.312, as Label7 rounds.
+    EXPECT_EQ(sheet.formula[3], "Vw = 105×25×12/24/1000 = 1.312m³");
+    EXPECT_EQ(sheet.formula[4], "Vn = 105×0.4×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 3.629m³");
+    EXPECT_EQ(sheet.formula[5], "V = 1.312 + 3.629 = 4.941m³");
+    EXPECT_EQ(sheet.constants[1].value, "0.4L/(人·d)");
+    EXPECT_EQ(sheet.volumes[2].value, "4.941m³");
     EXPECT_EQ(sheet.result[1], "化粪池的型号为:Z3-6SQF");
 }
 
-TEST(CalculationSheet, TooltipNamesBothTerms) {
+TEST(CalculationSheet, TooltipNamesBothTermsToThreeDecimals) {
     const auto outcome = calculate(startValues());
     EXPECT_EQ(volumeTermsText(std::get<CalculationResult>(outcome)),
-              "污水部分 Vw = 10.5m3，污泥部分 Vn = 6.35040000000001m3");
+              "污水部分 Vw = 10.5m³，污泥部分 Vn = 6.35m³");
+}
+
+struct UndersizeCase {
+    std::string users;
+    std::string note;  // empty: none
+};
+
+class Undersize : public testing::TestWithParam<UndersizeCase> {};
+
+// The whole volume rounds down to a tank's nominal volume: the tank stays, the sheet says so.
+TEST_P(Undersize, IsSaidInOneLine) {
+    DesignInputs inputs = startValues();
+    inputs.actualUsersText = GetParam().users;
+    const CalculationSheet sheet = sheetOf(inputs, buildingClassNames[0]);
+    const auto note = undersizeNote(calculated(inputs));
+    EXPECT_EQ(note.value_or(""), GetParam().note);
+    EXPECT_EQ(sheet.result.back() == GetParam().note, !GetParam().note.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, Undersize,
+    testing::Values(
+        // 28 persons of a hospital: V = 4.493 m³, whole 4, the 4 m³ tank.
+        UndersizeCase{"28", "注意：选用化粪池的有效容积 4m³ 小于计算容积 V = 4.493m³；"
+                            "能容纳 V 的是下一档有效容积 6m³ 的化粪池"},
+        UndersizeCase{"624", "注意：选用化粪池的有效容积 100m³ 小于计算容积 V = 100.14m³；"
+                             "标准图集中没有能容纳 V 的化粪池"},
+        UndersizeCase{"105", ""}, UndersizeCase{"1000", ""}));
+
+// Every number the sheet writes itself is one an engineer writes: no run of seven 0s or 9s left
+// over from binary arithmetic, over the whole range of users and every option.
+TEST(CalculationSheet, WritesNoNoiseDigits) {
+    const auto noisy = [](const std::string& line) {
+        const std::size_t point = line.find('.');
+        return point != std::string::npos &&
+               (line.find("0000000", point) != std::string::npos ||
+                line.find("9999999", point) != std::string::npos);
+    };
+    int sheets = 0;
+    for (int users = 1; users < 2000; users += 3)
+        for (const bool combined : {true, false})
+            for (const int hours : {12, 24, 36})
+                for (const int days : {90, 180, 360}) {
+                    DesignInputs inputs = startValues();
+                    inputs.actualUsersText = std::to_string(users);
+                    inputs.combinedDischarge = combined;
+                    inputs.retentionHours = hours;
+                    inputs.cleaningDays = days;
+                    const CalculationSheet sheet = sheetOf(inputs, buildingClassNames[1]);
+                    std::vector<std::string> lines = sheet.formula;
+                    for (const SheetEntry& entry : sheet.volumes) lines.push_back(entry.value);
+                    for (const SheetConstant& constant : sheet.constants)
+                        lines.push_back(constant.value);
+                    if (auto note = undersizeNote(calculated(inputs))) lines.push_back(*note);
+                    for (const std::string& line : lines)
+                        ASSERT_FALSE(noisy(line)) << users << " users: " << line;
+                    ++sheets;
+                }
+    EXPECT_EQ(sheets, 667 * 18);
 }
 
 TEST(CalculationSheet, HtmlEscapesEveryText) {
@@ -101,7 +172,9 @@ TEST(CalculationSheet, HtmlEscapesEveryText) {
     const std::string html = renderSheetHtml(sheet);
     EXPECT_NE(html.find("&lt;b&gt;&amp;&quot;"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
-    EXPECT_NE(html.find("V = 10.5 + 6.35040000000001 = 16.8504m3"), std::string::npos);
+    EXPECT_NE(html.find("V = 10.5 + 6.35 = 16.85m³"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>K</td><td>0.8</td><td>污泥发酵后体积缩减系数</td></tr>"),
+              std::string::npos);
 }
 
 }  // namespace

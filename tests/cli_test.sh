@@ -68,7 +68,7 @@ done <<'TABLE'
 2|err|选项冲突：--total 不能与 --batch 同用|--batch $data/batch-utf8-bom.csv --total 100
 2|err|选项冲突：--output 仅用于 --batch|--sheet --output result.csv
 2|err|选项冲突：--pdf 仅用于 --sheet|--batch $data/batch-utf8-bom.csv --pdf sheet.pdf
-0|out|V = 10.5 + 6.35040000000001 = 16.8504m3|--sheet
+0|out|V = 10.5 + 6.35 = 16.85m³|--sheet
 0|out|化粪池的型号为:Z7-20SQF|--sheet
 0|out|"total":800,"quota":200,"users":560|--sheet --total ８００ --format json
 0|out|"total":1200,"quota":200,"users":1200|--sheet --class 1 --total 1,200 --format json
@@ -114,8 +114,8 @@ done
 # The PDF: its text holds the sheet's lines, in characters that can be searched.
 expect 0 pdf --sheet --pdf "$out/sheet.pdf"
 if pdftotext "$out/sheet.pdf" "$out/sheet-pdf.txt"; then
-    for line in "化粪池有效容积计算书" "污水定额 q" "200L/人*d" "污泥部分 Vn" \
-        "Vn = 105×0.7×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 6.35040000000001m3" \
+    for line in "化粪池有效容积计算书" "污水定额 q" "200L/(人·d)" "污泥部分 Vn" \
+        "Vn = 105×0.7×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 6.35m³" \
         "化粪池的型号为:Z7-20SQF" "宽(B3):3.48m"; do
         contains "$out/sheet-pdf.txt" "$line"
     done

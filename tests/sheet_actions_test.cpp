@@ -54,7 +54,7 @@ private slots:
     void volumeTooltipNamesBothTerms() {
         ui->click("Command1");
         QCOMPARE(ui->get<QLabel>("Label7")->toolTip(),
-                 QString("污水部分 Vw = 10.5m3，污泥部分 Vn = 6.35040000000001m3"));
+                 QString("污水部分 Vw = 10.5m³，污泥部分 Vn = 6.35m³"));
     }
 
     // Qt's own entries speak Chinese whatever the locale; the sheet's follow, only with a report.
@@ -95,19 +95,26 @@ private slots:
         QVERIFY(copied.contains("化粪池的型号为:Z7-20SQF\n"));
     }
 
-    // The sheet is the report's on display: neither an edit since nor a stopped Calculate changes it.
-    void sheetFollowsTheShownReport() {
+    // The sheet belongs to the inputs it was calculated from: an edit since, or a stopped
+    // Calculate, greys the entries and says why; the next result offers them again.
+    void sheetIsOfferedOnlyForTheInputsItWasCalculatedFrom() {
         ui->click("Command1");
-        action("copySheet")->trigger();
-        const QString shown = QGuiApplication::clipboard()->text();
+        QVERIFY(action("copySheet")->isEnabled());
         ui->type("Text3", "1000");
+        for (const char* name : {"copySheet", "exportPdf", "printSheet"}) {
+            QVERIFY(!action(name)->isEnabled());
+            QCOMPARE(action(name)->toolTip(), QString("输入已更改，请重新计算"));
+        }
+        QCOMPARE(menuEntries().mid(menuEntries().size() - 3),
+                 (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P"}));
         ui->type("Text1", "");
         ui->click("Command1");
         QCOMPARE(watchdog.take().size(), 1);  // the quota notice
-        action("copySheet")->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+        QVERIFY(!action("exportPdf")->isEnabled());
         ui->type("Text1", "200");
         ui->click("Command1");
+        QVERIFY(action("copySheet")->isEnabled());
+        QCOMPARE(action("copySheet")->toolTip(), QString("复制计算书"));
         action("copySheet")->trigger();
         QVERIFY(QGuiApplication::clipboard()->text().contains("实际使用人数 α×N：1000人\n"));
     }

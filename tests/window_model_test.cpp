@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -412,6 +413,67 @@ INSTANTIATE_TEST_SUITE_P(
                              "quota-invalid", "Text1"},
                     StopCase{"overflowing_users", "150", "200", "1E+306",
                              "请输入有效的“实际使用人数”", "users-invalid", "Text3"}),
+    [](const auto& info) { return info.param.name; });
+
+struct SheetCase {
+    std::string name;
+    std::function<void(WindowModel&)> acts;  // after a first Calculate
+    bool current;
+};
+
+class SheetCurrency : public testing::TestWithParam<SheetCase> {};
+
+// The report's sheet is offered only for the inputs now in the window.
+TEST_P(SheetCurrency, FollowsTheInputsSinceTheCalculation) {
+    WindowModel window;
+    EXPECT_FALSE(window.sheetIsCurrent());
+    ASSERT_TRUE(window.pressed("Command1").calculated);
+    EXPECT_TRUE(window.sheetIsCurrent());
+    GetParam().acts(window);
+    EXPECT_EQ(window.sheetIsCurrent(), GetParam().current);
+    EXPECT_EQ(window.shownSheet("2026-12-12").has_value(), GetParam().current);
+    EXPECT_EQ(window.shownCalculation().has_value(), true);  // the report itself stays
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, SheetCurrency,
+    testing::Values(
+        SheetCase{"nothing", [](WindowModel&) {}, true},
+        SheetCase{"total", [](WindowModel& w) { w.textEdited("Text2", "1500"); }, false},
+        SheetCase{"total_keeping_the_users",
+                  [](WindowModel& w) { w.textEdited("Text2", "150.0"); }, false},
+        SheetCase{"quota", [](WindowModel& w) { w.textEdited("Text1", "150"); }, false},
+        SheetCase{"users", [](WindowModel& w) { w.textEdited("Text3", "90"); }, false},
+        SheetCase{"class", [](WindowModel& w) { w.buildingClassChosen(2); }, false},
+        SheetCase{"same_class", [](WindowModel& w) { w.buildingClassChosen(1); }, true},
+        SheetCase{"retention", [](WindowModel& w) { w.optionChosen("Option2"); }, false},
+        SheetCase{"structure", [](WindowModel& w) { w.optionChosen("Option6"); }, false},
+        SheetCase{"check", [](WindowModel& w) { w.checkSet("Check1", false); }, false},
+        SheetCase{"changed_back",
+                  [](WindowModel& w) {
+                      w.textEdited("Text1", "150");
+                      w.textEdited("Text1", "200");
+                  },
+                  true},
+        SheetCase{"notice",
+                  [](WindowModel& w) {
+                      w.textEdited("Text1", "");
+                      w.pressed("Command1");
+                  },
+                  false},
+        SheetCase{"silent_stop",
+                  [](WindowModel& w) {
+                      w.textEdited("Text2", "");
+                      w.pressed("Command1");
+                  },
+                  false},
+        SheetCase{"return", [](WindowModel& w) { w.pressed("Command2"); }, true},
+        SheetCase{"calculated_again",
+                  [](WindowModel& w) {
+                      w.textEdited("Text2", "1500");
+                      w.pressed("Command1");
+                  },
+                  true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -65,6 +65,7 @@ val window() {
     facts.set("noticeTitle", text(noticeText::title));
     facts.set("noticeButton", text(noticeButton));
     facts.set("printSheetCaption", text(printSheetCaption));
+    facts.set("staleSheetReason", text(staleSheetReason));
     facts.set("startFocus", text(startFocus));
     val classes = val::array();
     for (std::string_view entry : buildingClassNames) classes.call<void>("push", text(entry));
@@ -115,6 +116,7 @@ val snapshot(const WindowModel& model) {
     val stops = val::array();
     for (std::string_view name : model.tabStops()) stops.call<void>("push", text(name));
     state.set("tabStops", stops);
+    state.set("sheetCurrent", model.sheetIsCurrent());
     state.set("volumeTerms", model.shownCalculation()
                                  ? volumeTermsText(model.shownCalculation()->result)
                                  : std::string());

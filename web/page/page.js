@@ -236,7 +236,11 @@
     // Label7's tooltip holds the two terms of the volume it shows; a stop leaves both alone.
     const names = facts.names;
     if (state.volumeTerms) elements[names.volume].title = state.volumeTerms;
-    document.getElementById('PrintSheet').hidden = !state.controls[names.report].visible;
+    const printSheet = document.getElementById('PrintSheet');
+    printSheet.hidden = !state.controls[names.report].visible;
+    printSheet.disabled = !state.sheetCurrent;
+    if (state.sheetCurrent) printSheet.removeAttribute('title');
+    else printSheet.title = facts.staleSheetReason;
     if (state.totalPersonsTooltip !== shownState.totalPersonsTooltip) {
       const totalPersons = elements[names.totalPersons];
       if (state.totalPersonsTooltip) totalPersons.title = state.totalPersonsTooltip;
@@ -265,9 +269,10 @@
 
   // The browser's own print command prints the sheet too, whenever the action is offered.
   function beforePrint() {
-    const printingSheet = !document.getElementById('PrintSheet').hidden;
-    document.body.classList.toggle('printing-sheet', printingSheet);
-    if (printingSheet) showSheet(model.sheetHtml(calculationDate));
+    const action = document.getElementById('PrintSheet');
+    const sheet = action.hidden || action.disabled ? null : model.sheetHtml(calculationDate);
+    document.body.classList.toggle('printing-sheet', sheet !== null);
+    if (sheet !== null) showSheet(sheet);
   }
 
   function moveFocus(name) {

@@ -341,7 +341,7 @@ describe('Calculate and Return', () => {
     const page = await fresh();
     assert.equal(await page.isVisible('#PrintSheet'), false);
     await page.click('#Command1');
-    assert.match(await page.getAttribute('#Label7', 'title'), /^污水部分 Vw = .*m3，污泥部分 Vn = .*m3$/);
+    assert.match(await page.getAttribute('#Label7', 'title'), /^污水部分 Vw = .*m³，污泥部分 Vn = .*m³$/);
     assert.equal(await page.textContent('#PrintSheet'), '打印计算书');
     // The browser's print dialog stands in for a printer: the page prepares itself before it.
     await page.evaluate(() => { window.print = () => window.dispatchEvent(new Event('beforeprint')); });
@@ -352,7 +352,7 @@ describe('Calculate and Return', () => {
     // The engine's own rendering, headings and tables as it writes them.
     assert.deepEqual(await page.$$eval('#Sheet h2', (h) => h.map((e) => e.textContent)),
       ['一、设计参数', '二、计算公式', '三、计算结果', '四、选型']);
-    assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 12 + 4);
+    assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 12 + 6 + 4);
     const sheet = await page.textContent('#Sheet');
     for (const line of startReport.split('\n')) assert.ok(sheet.includes(line), line);
     assert.ok(sheet.includes('住宅、集体宿舍、招待所、旅馆'));
@@ -361,6 +361,25 @@ describe('Calculate and Return', () => {
     await page.emulateMedia({ media: 'screen' });
     await page.click('#Command2');
     assert.equal(await page.isVisible('#PrintSheet'), false);
+  });
+
+  test('打印计算书 is offered only for the inputs the report was calculated from', async () => {
+    const page = await fresh();
+    await page.click('#Command1');
+    assert.equal(await page.isEnabled('#PrintSheet'), true);
+    assert.equal(await page.getAttribute('#PrintSheet', 'title'), null);
+    await type(page, 'Text2', '1500');
+    assert.equal(await page.isVisible('#PrintSheet'), true);
+    assert.equal(await page.isEnabled('#PrintSheet'), false);
+    assert.equal(await page.getAttribute('#PrintSheet', 'title'), '输入已更改，请重新计算');
+    // The browser's own print command prints the window, not a sheet of other inputs.
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    await page.emulateMedia({ media: 'print' });
+    assert.equal(await page.isVisible('#MainForm'), true);
+    await page.emulateMedia({ media: 'screen' });
+    await page.click('#Command1');
+    assert.equal(await page.isEnabled('#PrintSheet'), true);
+    assert.equal(await page.getAttribute('#PrintSheet', 'title'), null);
   });
 
   test('a long volume shows whole in its label', async () => {
