@@ -93,6 +93,7 @@ int runSheet(const Arguments& arguments) {
     if (const auto refusal = readBuilding(arguments, building)) return usage(*refusal);
     const bool json = arguments.value(a::format) == "json";
     BuildingReplay replay;
+    replay.setProject(readProject(arguments));
     const BuildingOutcome outcome = replay.replay(building);
     if (json) {
         const BuildingOption* concerned = optionOfControl(outcome.control);
@@ -189,6 +190,7 @@ std::optional<Refusal> checkCombination(const Arguments& arguments) {
         return checkChoice(arguments, a::format, {"text", "json"});
     }
     if (arguments.isSet(a::pdf)) return conflict("--pdf 仅用于 --sheet");
+    if (hasProjectOption(arguments)) return conflict("工程信息选项（--project 等）仅用于 --sheet");
     for (const auto& [spec, value] : arguments.given)
         if (!spec->building.empty())
             return conflict(

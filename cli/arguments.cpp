@@ -26,6 +26,12 @@ constexpr ArgumentSpec specs[] = {
      {}},
     {a::pdf, {}, "文件", "同时把计算书写成 A4 PDF 文件（仅用于 --sheet）", {}, {}},
     {a::lang, {}, "zh|en", "--batch 输出 CSV 的列名语言（默认与输入文件的列名相同）", {}, {}},
+    {a::project, {}, "名称", "计算书上的工程名称", {}, {}},
+    {a::projectNumber, {}, "编号", "计算书上的工程编号", {}, {}},
+    {a::building, {}, "名称", "计算书上的子项名称（建筑）", {}, {}},
+    {a::designer, {}, "姓名", "计算书上的设计人", {}, {}},
+    {a::checker, {}, "姓名", "计算书上的校对人", {}, {}},
+    {a::approver, {}, "姓名", "计算书上的审核人", {}, {}},
     {o::buildingClass, {}, "1..4", {}, o::buildingClass, {}},
     {o::total, {}, "人数", {}, o::total, {}},
     {o::quota, {}, "L/d", {}, o::quota, {}},
@@ -188,6 +194,21 @@ std::optional<Refusal> readBuilding(const Arguments& arguments, Building& buildi
             return refusal;
     }
     return std::nullopt;
+}
+
+ProjectInfo readProject(const Arguments& arguments) {
+    const auto text = [&](std::string_view name) { return arguments.value(name).value_or(""); };
+    return {text(a::project),  text(a::projectNumber), text(a::building),
+            text(a::designer), text(a::checker),       text(a::approver)};
+}
+
+bool hasProjectOption(const Arguments& arguments) {
+    return std::any_of(arguments.given.begin(), arguments.given.end(), [](const auto& given) {
+        for (std::string_view name :
+             {a::project, a::projectNumber, a::building, a::designer, a::checker, a::approver})
+            if (given.first->name == name) return true;
+        return false;
+    });
 }
 
 std::string helpText(const WindowModel& startWindow, bool all) {

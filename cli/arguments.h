@@ -23,6 +23,12 @@ inline constexpr std::string_view output = "output";
 inline constexpr std::string_view format = "format";
 inline constexpr std::string_view pdf = "pdf";
 inline constexpr std::string_view lang = "lang";
+inline constexpr std::string_view project = "project";
+inline constexpr std::string_view projectNumber = "project-number";
+inline constexpr std::string_view building = "building";
+inline constexpr std::string_view designer = "designer";
+inline constexpr std::string_view checker = "checker";
+inline constexpr std::string_view approver = "approver";
 }  // namespace argumentName
 
 struct ArgumentSpec {
@@ -59,6 +65,12 @@ ParsedArguments parseArguments(std::span<const std::string> arguments);
 // The building that the building options give, read as a batch cell is; the option is named with
 // its dashes in a refusal.
 std::optional<Refusal> readBuilding(const Arguments& arguments, Building& building);
+
+// The project the sheet names, from --project and the options beside it.
+ProjectInfo readProject(const Arguments& arguments);
+
+// Whether any of those options is given.
+bool hasProjectOption(const Arguments& arguments);
 
 // --help: every option, with the window's start-up values as defaults, and examples. --help-all
 // adds the batch file's columns in and out and the values each accepts.

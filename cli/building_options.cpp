@@ -1,6 +1,7 @@
 #include "building_options.h"
 
 #include "building_class.h"
+#include "calculation_sheet.h"
 #include "concat.h"
 #include "controls.h"
 #include "numeric_text.h"
@@ -300,6 +301,8 @@ std::string_view optionCaption(const BuildingOption& option, Language language) 
 
 const BuildingOption* optionForHeader(std::string_view header) {
     const std::string written = normalized(header);
+    // The label names the building, as the sheet's 子项名称 does.
+    if (written == sheetText::building) return findBuildingOption(optionName::label);
     for (const BuildingOption& option : options)
         if (written == option.name || written == optionCaption(option, Language::chinese))
             return &option;

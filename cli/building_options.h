@@ -95,6 +95,8 @@ class BuildingReplay {
 public:
     BuildingOutcome replay(const Building& building);
     const WindowModel& startWindow() const { return start_; }
+    // The project every building's sheet names.
+    void setProject(ProjectInfo project) { start_.setProject(std::move(project)); }
 
 private:
     WindowModel start_;

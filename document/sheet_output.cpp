@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -18,18 +21,45 @@ namespace tarnvik {
 namespace {
 
 constexpr int sheetPointSize = 10;
+constexpr double pageMarginMillimetres = 20;
 constexpr int pdfResolution = 300;
 
 }  // namespace
 
 void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
     QTextDocument document;
+    // Laid out in the device's own units, so that a point is a point on paper.
+    document.documentLayout()->setPaintDevice(&device);
     QFont font;
     font.setFamily(windowFontFamily());
     font.setPointSize(sheetPointSize);
     document.setDefaultFont(font);
+    document.setDocumentMargin(0);
     document.setHtml(fromUtf8(renderSheetHtml(sheet)));
-    document.print(&device);
+
+    const double dotsPerMillimetre = device.logicalDpiY() / 25.4;
+    const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiY());
+    const double margin = pageMarginMillimetres * dotsPerMillimetre;
+    const QFontMetricsF footerMetrics(font, &device);
+    const double footerHeight = 2 * footerMetrics.height();
+    const QRectF body(margin, margin, page.width() - 2 * margin,
+                      page.height() - 2 * margin - footerHeight);
+    document.setPageSize(body.size());
+
+    QPainter painter(&device);
+    painter.setFont(font);
+    const int pages = document.pageCount();
+    for (int index = 0; index < pages; ++index) {
+        if (index > 0) device.newPage();
+        const QRectF shown(0, index * body.height(), body.width(), body.height());
+        painter.save();
+        painter.translate(body.left(), body.top() - shown.top());
+        document.drawContents(&painter, shown);
+        painter.restore();
+        const QRectF foot(body.left(), body.bottom(), body.width(), footerHeight);
+        painter.drawText(foot, Qt::AlignHCenter | Qt::AlignBottom,
+                         fromUtf8(pageFooter(sheet, index + 1, pages)));
+    }
 }
 
 std::unique_ptr<QFileDevice> wholeFile(const QString& path) {

@@ -52,7 +52,8 @@ void escapeHtml(std::string& html, std::string_view text) {
 }  // namespace
 
 CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_view buildingClass,
-                                       const CalculationResult& result, std::string_view date) {
+                                       const CalculationResult& result, std::string_view date,
+                                       const ProjectInfo& project) {
     using namespace formulaParameter;
     namespace t = sheetText;
     const std::string users = strictText(inputs.actualUsersText);
@@ -69,6 +70,17 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
     CalculationSheet sheet;
     sheet.title = t::title;
     sheet.date = date;
+    sheet.program = programVersion();
+    // A field not given is a line to write on by hand.
+    const auto field = [](std::string_view caption, const std::string& value) {
+        return SheetEntry{std::string(caption), value.empty() ? std::string(t::signingLine) : value};
+    };
+    sheet.project = {field(t::projectName, project.projectName),
+                     field(t::projectNumber, project.projectNumber),
+                     field(t::building, project.building)};
+    sheet.signatures = {field(t::designer, project.designer), field(t::checker, project.checker),
+                        field(t::approver, project.approver),
+                        {std::string(t::date), std::string(date)}};
     const std::string quotaValue = concat({quota, t::quotaUnit});
     sheet.inputs = {
         {std::string(t::buildingClass), std::string(buildingClass)},
@@ -118,6 +130,16 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
     return sheet;
 }
 
+std::string_view programVersion() {
+    static const std::string version = concat({sheetText::programName, " ", TARNVIK_VERSION});
+    return version;
+}
+
+std::string pageFooter(const CalculationSheet& sheet, int page, int pages) {
+    return concat({sheetText::pageBefore, numberToText(page), sheetText::pageBetween,
+                   numberToText(pages), sheetText::pageAfter, "    ", sheet.program});
+}
+
 std::string volumeToThreeDecimals(double volume) { return numberToText(roundDecimals(volume, 3)); }
 
 std::optional<std::string> undersizeNote(const CalculationResult& result) {
@@ -155,6 +177,7 @@ std::string renderSheetText(const CalculationSheet& sheet) {
             line({entry.caption, sheetText::fieldSeparator, entry.value});
     };
     line({sheet.title});
+    entries(sheet.project);
     line({sheetText::date, sheetText::fieldSeparator, sheet.date});
     line({});
     line({sheetText::inputsHeading});
@@ -171,13 +194,23 @@ std::string renderSheetText(const CalculationSheet& sheet) {
     line({});
     line({sheetText::resultHeading});
     for (const std::string& result : sheet.result) line({result});
+    line({});
+    entries(sheet.signatures);
+    line({sheet.program});
     return text;
 }
 
 std::string renderSheetHtml(const CalculationSheet& sheet) {
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
     escapeHtml(html, sheet.title);
-    html += "</title></head><body>";
+    // A browser prints the page numbers and the program at each page's foot.
+    html += "</title><style>@page { @bottom-center { content: \"";
+    escapeHtml(html, sheetText::pageBefore);
+    html += "\" counter(page) \"";
+    escapeHtml(html, sheetText::pageBetween);
+    html += "\" counter(pages) \"";
+    escapeHtml(html, concat({sheetText::pageAfter, "    ", sheet.program}));
+    html += "\"; } }</style></head><body>";
     const auto element = [&html](std::string_view tag, std::string_view text) {
         html.append("<").append(tag).append(">");
         escapeHtml(html, text);
@@ -195,6 +228,7 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
         html += "</table>";
     };
     element("h1 align=\"center\"", sheet.title);
+    table(sheet.project);
     element("p align=\"right\"", concat({sheetText::date, sheetText::fieldSeparator, sheet.date}));
     element("h2", sheetText::inputsHeading);
     table(sheet.inputs);
@@ -213,6 +247,11 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
     table(sheet.volumes);
     element("h2", sheetText::resultHeading);
     for (const std::string& result : sheet.result) element("div", result);
+    html += "<br>";
+    html += "<table cellpadding=\"6\" width=\"100%\"><tr>";
+    for (const SheetEntry& signature : sheet.signatures)
+        element("td", concat({signature.caption, sheetText::fieldSeparator, signature.value}));
+    html += "</tr></table>";
     html += "</body></html>";
     return html;
 }

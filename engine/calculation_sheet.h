@@ -17,6 +17,18 @@ struct SheetEntry {
 
 // The calculation sheet handed to the design review: the inputs, the formula with its numbers, the
 // two terms, the volume and the result, all as the window writes them.
+// The project a sheet belongs to, as the engineer gives it; any field may be empty.
+struct ProjectInfo {
+    std::string projectName;
+    std::string projectNumber;
+    std::string building;  // the building (子项) of the project
+    std::string designer;
+    std::string checker;
+    std::string approver;
+
+    bool operator==(const ProjectInfo&) const = default;
+};
+
 // A constant of the formula: its symbol, its value and what it stands for.
 struct SheetConstant {
     std::string symbol;
@@ -27,15 +39,30 @@ struct SheetConstant {
 struct CalculationSheet {
     std::string title;
     std::string date;
+    std::vector<SheetEntry> project;  // name, number and building; an empty field is a blank line
     std::vector<SheetEntry> inputs;
     std::vector<std::string> formula;  // the formula, then with the numbers put in
     std::vector<SheetConstant> constants;
     std::vector<SheetEntry> volumes;  // Vw, Vn, V and the whole volume
     std::vector<std::string> result;  // the report's lines, then the undersize note if any
+    // Designer, checker and approver, each a name or a line to sign on, and the date.
+    std::vector<SheetEntry> signatures;
+    std::string program;                 // the program and version every page names
 };
 
 namespace sheetText {
 inline constexpr std::string_view title = "化粪池有效容积计算书";
+inline constexpr std::string_view projectName = "工程名称";
+inline constexpr std::string_view projectNumber = "工程编号";
+inline constexpr std::string_view building = "子项名称";
+inline constexpr std::string_view designer = "设计";
+inline constexpr std::string_view checker = "校对";
+inline constexpr std::string_view approver = "审核";
+inline constexpr std::string_view signingLine = "______________";
+inline constexpr std::string_view programName = "Tarnvik";
+inline constexpr std::string_view pageBefore = "第 ";
+inline constexpr std::string_view pageBetween = " 页 共 ";
+inline constexpr std::string_view pageAfter = " 页";
 inline constexpr std::string_view date = "计算日期";
 inline constexpr std::string_view inputsHeading = "一、设计参数";
 inline constexpr std::string_view formulaHeading = "二、计算公式";
@@ -93,7 +120,14 @@ inline constexpr std::string_view sludgeFormula = "Vn = α×N×a×t1×(1-b)×K×
 // The sheet of a calculation that gave a result; `buildingClass` is the class's name and `date`
 // the day of the calculation as it is to be printed.
 CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_view buildingClass,
-                                       const CalculationResult& result, std::string_view date);
+                                       const CalculationResult& result, std::string_view date,
+                                       const ProjectInfo& project = {});
+
+// The program and its version, as the sheet's pages and --version name it: "Tarnvik 1.0.0".
+std::string_view programVersion();
+
+// The foot of a page of the sheet: 第 i 页 共 n 页, and the program that wrote it.
+std::string pageFooter(const CalculationSheet& sheet, int page, int pages);
 
 // Label7's tooltip: 污水部分 Vw = …m³，污泥部分 Vn = …m³, each to three decimals as Label7 gives V.
 std::string volumeTermsText(const CalculationResult& result);

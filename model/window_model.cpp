@@ -220,7 +220,7 @@ bool WindowModel::sheetIsCurrent() const {
 std::optional<CalculationSheet> WindowModel::shownSheet(std::string_view date) const {
     if (!sheetIsCurrent()) return std::nullopt;
     return buildCalculationSheet(shownCalculation_->inputs, shownCalculation_->buildingClass,
-                                 shownCalculation_->result, date);
+                                 shownCalculation_->result, date, project_);
 }
 
 void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at(control::totalPersons).text; }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The window's state and every reaction to the user, for any view to show. A view reports what the
@@ -63,6 +64,10 @@ public:
     DesignInputs designInputs() const;
     // The calculation whose report Text4 holds, if any; a stop leaves it as it was.
     const std::optional<ShownCalculation>& shownCalculation() const { return shownCalculation_; }
+    // The project the sheet names; not an input of the calculation, so changing it leaves the
+    // report current.
+    void setProject(ProjectInfo project) { project_ = std::move(project); }
+    const ProjectInfo& project() const { return project_; }
     // Whether the report on display belongs to the inputs now in the window: none of them has
     // changed since its calculation (a later Calculate that ends in a notice or a stop leaves
     // changed inputs behind). Only then is its sheet offered.
@@ -94,6 +99,7 @@ private:
     std::string totalPersonsTooltip_;
     std::string focused_;
     std::optional<ShownCalculation> shownCalculation_;
+    ProjectInfo project_;
 };
 
 // The box a notice of the calculation hands the focus to.

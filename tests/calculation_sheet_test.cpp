@@ -17,6 +17,9 @@ CalculationSheet sheetOf(const DesignInputs& inputs, std::string_view buildingCl
 TEST(CalculationSheet, CatalogueCaseAsText) {
     EXPECT_EQ(renderSheetText(sheetOf(startValues(), buildingClassNames[1])),
               "化粪池有效容积计算书\n"
+              "工程名称：______________\n"
+              "工程编号：______________\n"
+              "子项名称：______________\n"
               "计算日期：2026-12-12\n"
               "\n"
               "一、设计参数\n"
@@ -62,7 +65,29 @@ TEST(CalculationSheet, CatalogueCaseAsText) {
               "化粪池底板的长(L):7.12m\n"
               "宽(B):3.88m\n"
               "化粪池池身的长(L3):6.72m\n"
-              "宽(B3):3.48m\n");
+              "宽(B3):3.48m\n"
+              "\n"
+              "设计：______________\n"
+              "校对：______________\n"
+              "审核：______________\n"
+              "计算日期：2026-12-12\n"
+              "Tarnvik 1.0.0\n");
+}
+
+// The project as given heads the sheet and signs it; what is not given is a line to write on.
+TEST(CalculationSheet, NamesTheProjectAndItsSigners) {
+    const ProjectInfo project{"滨江花园", "2026-017", "3号楼", "张工", "", "李总"};
+    const CalculationSheet sheet = buildCalculationSheet(
+        startValues(), buildingClassNames[1], calculated(startValues()), "2026-12-12", project);
+    const std::string text = renderSheetText(sheet);
+    for (const char* line : {"工程名称：滨江花园\n", "工程编号：2026-017\n", "子项名称：3号楼\n",
+                             "设计：张工\n", "校对：______________\n", "审核：李总\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    const std::string html = renderSheetHtml(sheet);
+    EXPECT_NE(html.find("<td>设计：张工</td><td>校对：______________</td><td>审核：李总</td>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("undefined"), std::string::npos);
+    EXPECT_EQ(pageFooter(sheet, 2, 3), "第 2 页 共 3 页    Tarnvik 1.0.0");
 }
 
 TEST(CalculationSheet, CompartmentCaseGivesTheCompartmentReport) {

@@ -69,6 +69,9 @@ done <<'TABLE'
 2|err|选项冲突：--output 仅用于 --batch|--sheet --output result.csv
 2|err|选项冲突：--pdf 仅用于 --sheet|--batch $data/batch-utf8-bom.csv --pdf sheet.pdf
 0|out|V = 10.5 + 6.35 = 16.85m³|--sheet
+0|out|工程名称：滨江花园|--sheet --project 滨江花园 --building 3号楼 --designer 张工
+0|out|设计：张工|--sheet --project 滨江花园 --building 3号楼 --designer 张工
+2|err|选项冲突：工程信息选项（--project 等）仅用于 --sheet|--batch $data/batch-utf8-bom.csv --project 滨江花园
 0|out|化粪池的型号为:Z7-20SQF|--sheet
 0|out|"total":800,"quota":200,"users":560|--sheet --total ８００ --format json
 0|out|"total":1200,"quota":200,"users":1200|--sheet --class 1 --total 1,200 --format json
