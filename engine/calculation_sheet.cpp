@@ -140,6 +140,12 @@ std::string pageFooter(const CalculationSheet& sheet, int page, int pages) {
                    numberToText(pages), sheetText::pageAfter, "    ", sheet.program});
 }
 
+std::string sheetPageRule() {
+    return concat({"@page { @bottom-center { content: \"", sheetText::pageBefore,
+                   "\" counter(page) \"", sheetText::pageBetween, "\" counter(pages) \"",
+                   sheetText::pageAfter, "    ", programVersion(), "\"; } }"});
+}
+
 std::string volumeToThreeDecimals(double volume) { return numberToText(roundDecimals(volume, 3)); }
 
 std::optional<std::string> undersizeNote(const CalculationResult& result) {
@@ -203,14 +209,7 @@ std::string renderSheetText(const CalculationSheet& sheet) {
 std::string renderSheetHtml(const CalculationSheet& sheet) {
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
     escapeHtml(html, sheet.title);
-    // A browser prints the page numbers and the program at each page's foot.
-    html += "</title><style>@page { @bottom-center { content: \"";
-    escapeHtml(html, sheetText::pageBefore);
-    html += "\" counter(page) \"";
-    escapeHtml(html, sheetText::pageBetween);
-    html += "\" counter(pages) \"";
-    escapeHtml(html, concat({sheetText::pageAfter, "    ", sheet.program}));
-    html += "\"; } }</style></head><body>";
+    html += "</title></head><body>";
     const auto element = [&html](std::string_view tag, std::string_view text) {
         html.append("<").append(tag).append(">");
         escapeHtml(html, text);

@@ -128,6 +128,8 @@ std::string_view programVersion();
 
 // The foot of a page of the sheet: 第 i 页 共 n 页, and the program that wrote it.
 std::string pageFooter(const CalculationSheet& sheet, int page, int pages);
+// The same foot as a CSS rule, for a browser that prints the sheet.
+std::string sheetPageRule();
 
 // Label7's tooltip: 污水部分 Vw = …m³，污泥部分 Vn = …m³, each to three decimals as Label7 gives V.
 std::string volumeTermsText(const CalculationResult& result);

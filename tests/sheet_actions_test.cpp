@@ -89,8 +89,8 @@ private slots:
         ui->click("Command1");
         action("copySheet")->trigger();
         const QString copied = QGuiApplication::clipboard()->text();
-        QVERIFY(copied.startsWith("化粪池有效容积计算书\n计算日期：" +
-                                  QDate::currentDate().toString(Qt::ISODate)));
+        QVERIFY(copied.startsWith("化粪池有效容积计算书\n工程名称："));
+        QVERIFY(copied.contains("计算日期：" + QDate::currentDate().toString(Qt::ISODate) + "\n"));
         QVERIFY(copied.contains("建筑类型：住宅、集体宿舍、招待所、旅馆\n"));
         QVERIFY(copied.contains("化粪池的型号为:Z7-20SQF\n"));
     }

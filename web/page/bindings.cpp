@@ -66,6 +66,7 @@ val window() {
     facts.set("noticeButton", text(noticeButton));
     facts.set("printSheetCaption", text(printSheetCaption));
     facts.set("staleSheetReason", text(staleSheetReason));
+    facts.set("sheetPageRule", sheetPageRule());
     facts.set("startFocus", text(startFocus));
     val classes = val::array();
     for (std::string_view entry : buildingClassNames) classes.call<void>("push", text(entry));

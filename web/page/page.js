@@ -390,6 +390,8 @@
     document.getElementById('NoticeTitle').textContent = facts.noticeTitle;
     document.getElementById('NoticeOk').textContent = facts.noticeButton;
     document.getElementById('PrintSheet').textContent = facts.printSheetCaption;
+    // Every printed page names its number and the program, as the window's PDF does.
+    document.styleSheets[0].insertRule(facts.sheetPageRule, document.styleSheets[0].cssRules.length);
   }
 
   createTarnvik().then((module) => {

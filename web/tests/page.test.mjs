@@ -352,7 +352,7 @@ describe('Calculate and Return', () => {
     // The engine's own rendering, headings and tables as it writes them.
     assert.deepEqual(await page.$$eval('#Sheet h2', (h) => h.map((e) => e.textContent)),
       ['一、设计参数', '二、计算公式', '三、计算结果', '四、选型']);
-    assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 12 + 6 + 4);
+    assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 3 + 12 + 6 + 4 + 1);
     const sheet = await page.textContent('#Sheet');
     for (const line of startReport.split('\n')) assert.ok(sheet.includes(line), line);
     assert.ok(sheet.includes('住宅、集体宿舍、招待所、旅馆'));
