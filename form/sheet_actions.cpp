@@ -1,6 +1,7 @@
 #include "sheet_actions.h"
 
 #include "notice.h"
+#include "project_dialog.h"
 #include "sheet_output.h"
 #include "utf8_text.h"
 
@@ -19,7 +20,7 @@
 
 namespace tarnvik {
 
-SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, const WindowModel& model)
+SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, WindowModel& model)
     : QObject(window), window_(window), report_(report), model_(model) {
     const auto makeAction = [this](const char* name, const QString& text, QKeySequence keys,
                                    void (SheetActions::*run)()) {
@@ -38,6 +39,9 @@ SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, const Window
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &SheetActions::exportPdf);
     printAction_ = makeAction("printSheet", QStringLiteral("打印…"),
                               QKeySequence(Qt::CTRL | Qt::Key_P), &SheetActions::printSheet);
+    projectAction_ = makeAction("editProject", fromUtf8(projectDialogCaption) + QStringLiteral("…"),
+                                {}, &SheetActions::editProject);
+    model_.setProject(ProjectDialog::remembered());
     report_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(report_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         QMenu* menu = buildContextMenu();
@@ -60,10 +64,10 @@ std::optional<CalculationSheet> SheetActions::sheet() const {
 QMenu* SheetActions::buildContextMenu() {
     QMenu* menu = report_->createStandardContextMenu();
     menu->setToolTipsVisible(true);  // a greyed entry says why
-    if (report_->isVisible() && model_.shownCalculation()) {
-        menu->addSeparator();
+    menu->addSeparator();
+    if (report_->isVisible() && model_.shownCalculation())
         menu->addActions({copyAction_, pdfAction_, printAction_});
-    }
+    menu->addAction(projectAction_);
     return menu;
 }
 
@@ -129,6 +133,13 @@ void SheetActions::printSheet() {
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [&sheet](QPrinter* target) { paintSheet(*sheet, *target); });
     dialog.exec();
+}
+
+void SheetActions::editProject() {
+    ProjectDialog dialog(model_.project(), window_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    model_.setProject(dialog.project());
+    ProjectDialog::remember(model_.project());
 }
 
 }  // namespace tarnvik

@@ -15,13 +15,14 @@ class QWidget;
 namespace tarnvik {
 
 // The calculation sheet in the window: while the report shows, copying, saving as PDF and printing
-// the sheet, from Text4's context menu or by shortcut.
+// the sheet, from Text4's context menu or by shortcut; and the project the sheet names.
 class SheetActions : public QObject {
     Q_OBJECT
 
 public:
     // The sheet is that of the model's shown calculation.
-    SheetActions(QWidget* window, QPlainTextEdit* report, const WindowModel& model);
+    // The project remembered from the last run goes to the model at once.
+    SheetActions(QWidget* window, QPlainTextEdit* report, WindowModel& model);
 
     // Run after each Calculate that gave a new report: the sheet bears that day's date.
     void calculated();
@@ -37,6 +38,8 @@ public:
     // Writes the PDF; a failure shows a notice that says what failed.
     bool exportPdfTo(const QString& path);
     void printSheet();
+    // 项目信息…: the project's six fields, remembered for the next run.
+    void editProject();
 
     static QString defaultPdfName(const QString& date);
 
@@ -48,11 +51,12 @@ private:
 
     QWidget* window_;
     QPlainTextEdit* report_;
-    const WindowModel& model_;
+    WindowModel& model_;
     std::string calculationDate_;
     QAction* copyAction_;
     QAction* pdfAction_;
     QAction* printAction_;
+    QAction* projectAction_;
 };
 
 }  // namespace tarnvik

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpontaneKeyEvent>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -48,10 +49,17 @@ private:
     QList<SeenNotice> seen_;
 };
 
+// The window remembers the project between runs: a test reads and writes settings of its own,
+// never the user's.
+inline std::unique_ptr<tarnvik::MainForm> windowWithTestSettings() {
+    QStandardPaths::setTestModeEnabled(true);
+    return std::make_unique<tarnvik::MainForm>();
+}
+
 // Drives the real window as a user would.
 class FormDriver {
 public:
-    FormDriver() : form_(std::make_unique<tarnvik::MainForm>()) {
+    FormDriver() : form_(windowWithTestSettings()) {
         form_->show();
         QApplication::setActiveWindow(form_.get());
         (void)QTest::qWaitForWindowActive(form_.get());

@@ -1,4 +1,5 @@
 #include "sheet_actions.h"
+#include "project_dialog.h"
 #include "form_fixture.h"
 #include "sheet_output.h"
 
@@ -8,9 +9,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -66,8 +69,8 @@ private slots:
         QVERIFY2(!entries.filter("全选").isEmpty(), qPrintable(entries.join(" | ")));
         QVERIFY2(entries.filter(QRegularExpression("^[A-Za-z&]+")).isEmpty(),
                  qPrintable(entries.join(" | ")));
-        QCOMPARE(entries.mid(entries.size() - 3),
-                 (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P"}));
+        QCOMPARE(entries.mid(entries.size() - 4), (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S",
+                                                             "打印…\tCtrl+P", "项目信息…"}));
         for (const char* name : {"copySheet", "exportPdf", "printSheet"})
             QVERIFY(action(name)->isEnabled());
 
@@ -105,8 +108,8 @@ private slots:
             QVERIFY(!action(name)->isEnabled());
             QCOMPARE(action(name)->toolTip(), QString("输入已更改，请重新计算"));
         }
-        QCOMPARE(menuEntries().mid(menuEntries().size() - 3),
-                 (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P"}));
+        QCOMPARE(menuEntries().mid(menuEntries().size() - 4),
+                 (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P", "项目信息…"}));
         ui->type("Text1", "");
         ui->click("Command1");
         QCOMPARE(watchdog.take().size(), 1);  // the quota notice
@@ -117,6 +120,37 @@ private slots:
         QCOMPARE(action("copySheet")->toolTip(), QString("复制计算书"));
         action("copySheet")->trigger();
         QVERIFY(QGuiApplication::clipboard()->text().contains("实际使用人数 α×N：1000人\n"));
+    }
+
+    // 项目信息… is offered with the formula and with the report; what it takes heads and signs the
+    // sheet, and the next window starts with it.
+    void projectDialogNamesTheProjectOnTheSheetAndIsRemembered() {
+        QSettings().remove("project");
+        ui.emplace();
+        QVERIFY(menuEntries().contains("项目信息…"));
+        QStringList captions;
+        QTimer::singleShot(100, [&captions] {
+            auto* dialog = qobject_cast<tarnvik::ProjectDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            for (auto* label : dialog->findChildren<QLabel*>()) captions << label->text();
+            dialog->findChild<QLineEdit*>("project/name")->setText("滨江花园");
+            dialog->findChild<QLineEdit*>("project/designer")->setText(" 张工 ");
+            dialog->accept();
+        });
+        action("editProject")->trigger();
+        QCOMPARE(captions, (QStringList{"工程名称", "工程编号", "子项名称", "设计", "校对", "审核"}));
+        ui->click("Command1");
+        QVERIFY(menuEntries().contains("项目信息…"));
+        action("copySheet")->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.contains("工程名称：滨江花园\n工程编号：______________\n"));
+        QVERIFY(copied.contains("设计：张工\n"));
+
+        ui.emplace();
+        ui->click("Command1");
+        action("copySheet")->trigger();
+        QVERIFY(QGuiApplication::clipboard()->text().contains("工程名称：滨江花园\n"));
+        QSettings().remove("project");
     }
 
     void shortcutOpensTheSaveDialogWithADatedName() {
