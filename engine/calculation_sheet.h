@@ -2,6 +2,7 @@
 
 #include "calculate.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,14 @@ struct ProjectInfo {
     std::string approver;
 
     bool operator==(const ProjectInfo&) const = default;
+};
+
+// Each field of the project: the name a view stores it under, its caption on the sheet, and where
+// ProjectInfo holds it.
+struct ProjectField {
+    std::string_view key;
+    std::string_view caption;
+    std::string ProjectInfo::*member;
 };
 
 // A constant of the formula: its symbol, its value and what it stands for.
@@ -116,6 +125,15 @@ inline constexpr std::string_view sumFormula = "V = Vw + Vn";
 inline constexpr std::string_view sewageFormula = "Vw = α×N×q×t/24/1000";
 inline constexpr std::string_view sludgeFormula = "Vn = α×N×a×t1×(1-b)×K×m/(1-c)/1000";
 }  // namespace sheetText
+
+inline constexpr std::array<ProjectField, 6> projectFields{{
+    {"projectName", sheetText::projectName, &ProjectInfo::projectName},
+    {"projectNumber", sheetText::projectNumber, &ProjectInfo::projectNumber},
+    {"building", sheetText::building, &ProjectInfo::building},
+    {"designer", sheetText::designer, &ProjectInfo::designer},
+    {"checker", sheetText::checker, &ProjectInfo::checker},
+    {"approver", sheetText::approver, &ProjectInfo::approver},
+}};
 
 // The sheet of a calculation that gave a result; `buildingClass` is the class's name and `date`
 // the day of the calculation as it is to be printed.

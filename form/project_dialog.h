@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation_sheet.h"
+#include "window_model.h"
 
 #include <QDialog>
 
@@ -25,8 +26,5 @@ public:
 private:
     std::array<QLineEdit*, 6> fields_{};
 };
-
-// The entry that opens the dialog.
-inline constexpr std::string_view projectDialogCaption = "项目信息";
 
 }  // namespace tarnvik

@@ -39,7 +39,7 @@ SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, WindowModel&
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &SheetActions::exportPdf);
     printAction_ = makeAction("printSheet", QStringLiteral("打印…"),
                               QKeySequence(Qt::CTRL | Qt::Key_P), &SheetActions::printSheet);
-    projectAction_ = makeAction("editProject", fromUtf8(projectDialogCaption) + QStringLiteral("…"),
+    projectAction_ = makeAction("editProject", fromUtf8(projectInfoCaption) + QStringLiteral("…"),
                                 {}, &SheetActions::editProject);
     model_.setProject(ProjectDialog::remembered());
     report_->setContextMenuPolicy(Qt::CustomContextMenu);

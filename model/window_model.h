@@ -113,6 +113,9 @@ inline constexpr std::string_view noticeButton = "确定";
 // The action that prints the calculation sheet of the shown report.
 inline constexpr std::string_view printSheetCaption = "打印计算书";
 
+// Where a view edits the project the sheet names.
+inline constexpr std::string_view projectInfoCaption = "项目信息";
+
 // Why the sheet's actions are not offered while the report is not current.
 inline constexpr std::string_view staleSheetReason = "输入已更改，请重新计算";
 

@@ -133,7 +133,7 @@ private slots:
             auto* dialog = qobject_cast<tarnvik::ProjectDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             for (auto* label : dialog->findChildren<QLabel*>()) captions << label->text();
-            dialog->findChild<QLineEdit*>("project/name")->setText("滨江花园");
+            dialog->findChild<QLineEdit*>("project/projectName")->setText("滨江花园");
             dialog->findChild<QLineEdit*>("project/designer")->setText(" 张工 ");
             dialog->accept();
         });

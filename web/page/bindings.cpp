@@ -67,6 +67,15 @@ val window() {
     facts.set("printSheetCaption", text(printSheetCaption));
     facts.set("staleSheetReason", text(staleSheetReason));
     facts.set("sheetPageRule", sheetPageRule());
+    facts.set("projectCaption", text(projectInfoCaption));
+    val fields = val::array();
+    for (const ProjectField& field : projectFields) {
+        val one = val::object();
+        one.set("key", text(field.key));
+        one.set("caption", text(field.caption));
+        fields.call<void>("push", one);
+    }
+    facts.set("projectFields", fields);
     facts.set("startFocus", text(startFocus));
     val classes = val::array();
     for (std::string_view entry : buildingClassNames) classes.call<void>("push", text(entry));
@@ -95,6 +104,16 @@ val toJs(const Reaction& reaction) {
 val sheetHtml(const WindowModel& model, const std::string& date) {
     const auto sheet = model.shownSheet(date);
     return sheet ? val(renderSheetHtml(*sheet)) : val::null();
+}
+
+// The project as the page holds it, a text for each field; anything else counts as empty.
+ProjectInfo projectFrom(const val& given) {
+    ProjectInfo project;
+    for (const ProjectField& field : projectFields) {
+        const val value = given[std::string(field.key)];
+        if (value.isString()) project.*field.member = value.as<std::string>();
+    }
+    return project;
 }
 
 // Everything a view shows, in one crossing.
@@ -155,6 +174,9 @@ EMSCRIPTEN_BINDINGS(tarnvik) {
                   }))
         .function("pressed", optional_override([](WindowModel& m, std::string button) {
                       return toJs(m.pressed(button));
+                  }))
+        .function("setProject", optional_override([](WindowModel& m, val project) {
+                      m.setProject(projectFrom(project));
                   }))
         .function("totalPersonsHovered", &WindowModel::totalPersonsHovered)
         .function("focusEntered", optional_override([](WindowModel& m, std::string control) {

@@ -377,6 +377,48 @@
     document.documentElement.style.setProperty('--column-window-width', px(frameWidth + 2 * frame.left));
   }
 
+  // 项目信息: the project the sheet names, remembered in this browser.
+  const projectStore = 'tarnvik.project';
+
+  function currentProject() {
+    const project = {};
+    for (const { key } of facts.projectFields) project[key] = document.getElementById('Project-' + key).value.trim();
+    return project;
+  }
+
+  function rememberedProject() {
+    try {
+      const stored = JSON.parse(localStorage.getItem(projectStore) || '{}');
+      return stored && typeof stored === 'object' ? stored : {};
+    } catch {
+      return {};  // storage refused, or a value this page did not write
+    }
+  }
+
+  function buildProject() {
+    document.getElementById('ProjectHeading').textContent = facts.projectCaption;
+    const fields = document.getElementById('ProjectFields');
+    const remembered = rememberedProject();
+    for (const { key, caption } of facts.projectFields) {
+      const id = 'Project-' + key;
+      const label = make('label', { for: id });
+      label.textContent = caption;
+      const input = make('input', { id, type: 'text', autocomplete: 'off' });
+      input.value = typeof remembered[key] === 'string' ? remembered[key] : '';
+      input.addEventListener('input', () => {
+        const project = currentProject();
+        model.setProject(project);
+        try {
+          localStorage.setItem(projectStore, JSON.stringify(project));
+        } catch {
+          // private browsing may refuse storage: the sheet still names the project this time
+        }
+      });
+      fields.append(label, input);
+    }
+    model.setProject(currentProject());
+  }
+
   function build() {
     const form = document.getElementById('MainForm');
     form.style.setProperty('--width', px(facts.width));
@@ -392,6 +434,7 @@
     document.getElementById('PrintSheet').textContent = facts.printSheetCaption;
     // Every printed page names its number and the program, as the window's PDF does.
     document.styleSheets[0].insertRule(facts.sheetPageRule, document.styleSheets[0].cssRules.length);
+    buildProject();
   }
 
   createTarnvik().then((module) => {

@@ -382,6 +382,27 @@ describe('Calculate and Return', () => {
     assert.equal(await page.getAttribute('#PrintSheet', 'title'), null);
   });
 
+  test('项目信息 names the project on the printed sheet and is remembered', async () => {
+    const page = await fresh();
+    assert.equal(await page.textContent('#ProjectHeading'), '项目信息');
+    assert.deepEqual(await page.$$eval('#ProjectFields label', (labels) => labels.map((e) => e.textContent)),
+      ['工程名称', '工程编号', '子项名称', '设计', '校对', '审核']);
+    await page.fill('#Project-projectName', '滨江花园');
+    await page.fill('#Project-designer', ' 张工 ');
+    await page.click('#Command1');
+    await page.evaluate(() => { window.print = () => window.dispatchEvent(new Event('beforeprint')); });
+    await page.click('#PrintSheet');
+    const sheet = await page.textContent('#Sheet');
+    for (const text of ['工程名称滨江花园', '工程编号______________', '设计：张工', '审核：______________'])
+      assert.ok(sheet.includes(text), text);
+    assert.ok(!/undefined|null/.test(sheet));
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    assert.equal(await page.inputValue('#Project-projectName'), '滨江花园');
+    assert.equal(await page.inputValue('#Project-designer'), '张工');
+    await page.evaluate(() => localStorage.clear());
+  });
+
   test('a long volume shows whole in its label', async () => {
     const page = await fresh();
     await type(page, 'Text3', '1E+12');
