@@ -11,6 +11,8 @@
 #include "sheet_output.h"
 #include "utf8_text.h"
 
+#include "controls.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,7 +25,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -116,24 +120,100 @@ int runSheet(const Arguments& arguments) {
     return done;
 }
 
+// Opens a batch file; the reason, in the user's language, when it cannot be read.
+std::optional<std::string> openInput(const std::string& path, std::ifstream& file) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) return readFailure(path, EISDIR);
+    errno = 0;
+    file.open(path, std::ios::binary);
+    if (!file) return readFailure(path, errno ? errno : ENOENT);
+    return std::nullopt;
+}
+
+// An estate's PDF: the summary of every building first, then the sheet of each building that was
+// calculated, from a new page, the pages numbered through. The batch is read twice: once to count
+// the pages while the summary is gathered, once to lay the sheets out; only the summary's lines
+// are held in between.
+class EstatePdf {
+public:
+    EstatePdf(const QString& path, ProjectInfo project)
+        : book_(path, fromUtf8(sheetText::estateTitle)),
+          project_(std::move(project)),
+          date_(todayText()) {}
+
+    const QString& failure() const { return book_.failure(); }
+
+    void count(const BatchRow& row) {
+        const BuildingOutcome* outcome = row.outcome;
+        if (!outcome) {
+            summary_.push_back(estateLine(row.label, "", row.refusal->message));
+            return;
+        }
+        const std::string users = outcome->window->state(control::actualUsers).text;
+        if (!outcome->calculated) {
+            summary_.push_back(estateLine(row.label, users, outcome->message));
+            return;
+        }
+        const ShownCalculation& shown = *outcome->window->shownCalculation();
+        summary_.push_back(estateLine(row.label, shown.inputs, shown.result));
+        sheetPages_ += book_.pages().pageCount(sheetHtml(row));
+    }
+
+    void startSheets() {
+        const std::string summary = renderEstateSummaryHtml(summary_, project_, date_);
+        book_.pages().setTotal(book_.pages().pageCount(summary) + sheetPages_);
+        book_.pages().add(summary);
+        summary_.clear();
+    }
+
+    void addSheet(const BatchRow& row) {
+        if (row.outcome && row.outcome->calculated) book_.pages().add(sheetHtml(row));
+    }
+
+    QString finish() { return book_.finish(); }
+
+private:
+    std::string sheetHtml(const BatchRow& row) const {
+        ProjectInfo project = project_;
+        if (!row.label.empty()) project.building = row.label;
+        const ShownCalculation& shown = *row.outcome->window->shownCalculation();
+        return renderSheetHtml(
+            buildCalculationSheet(shown.inputs, shown.buildingClass, shown.result, date_, project));
+    }
+
+    PdfBook book_;
+    ProjectInfo project_;
+    std::string date_;
+    std::vector<EstateLine> summary_;
+    int sheetPages_ = 0;
+};
+
 int runBatchFile(const Arguments& arguments) {
     const std::string inputPath = arguments.value(a::batch).value_or("-");
     const bool fromStandardInput = inputPath == "-";
+    const std::optional<std::string> pdfPath = arguments.value(a::pdf);
     std::ifstream file;
+    std::istringstream standardInput;
     if (!fromStandardInput) {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(inputPath, ignored)) {
-            printLine(stderr, readFailure(inputPath, EISDIR));
+        if (const auto failure = openInput(inputPath, file)) {
+            printLine(stderr, *failure);
             return failed;
         }
-        errno = 0;
-        file.open(inputPath, std::ios::binary);
-        if (!file) {
-            printLine(stderr, readFailure(inputPath, errno ? errno : ENOENT));
+    } else if (pdfPath) {
+        // The estate's PDF reads the batch twice; standard input can be read only once.
+        standardInput.str(std::string(std::istreambuf_iterator<char>(std::cin), {}));
+    }
+    std::istream& input = !fromStandardInput ? static_cast<std::istream&>(file)
+                          : pdfPath          ? static_cast<std::istream&>(standardInput)
+                                             : std::cin;
+    std::unique_ptr<EstatePdf> estate;
+    if (pdfPath) {
+        estate = std::make_unique<EstatePdf>(fromUtf8(*pdfPath), readProject(arguments));
+        if (!estate->failure().isEmpty()) {
+            printLine(stderr, estate->failure().toStdString());
             return failed;
         }
     }
-    std::istream& input = fromStandardInput ? std::cin : file;
 
     const std::string outputPath = arguments.value(a::output).value_or("-");
     const bool toFile = outputPath != "-";
@@ -158,6 +238,7 @@ int runBatchFile(const Arguments& arguments) {
         options.language = *lang == "zh" ? Language::chinese : Language::english;
     // The byte order mark tells a spreadsheet the file is UTF-8; a terminal would show it.
     options.byteOrderMark = toFile || isatty(STDOUT_FILENO) == 0;
+    if (estate) options.eachRow = [&estate](const BatchRow& row) { estate->count(row); };
     BatchCounts counts;
     try {
         counts = runBatch(input, options, write, report);
@@ -170,6 +251,19 @@ int runBatchFile(const Arguments& arguments) {
         return failed;  // the output file, unfinished, is discarded with `output`
     }
     if (counts.headerRefused) return failed;
+    if (estate) {
+        estate->startSheets();
+        input.clear();
+        input.seekg(0);
+        BatchOptions sheets = options;
+        sheets.eachRow = [&estate](const BatchRow& row) { estate->addSheet(row); };
+        const std::function<void(std::string_view)> ignore = [](std::string_view) {};
+        runBatch(input, sheets, ignore, ignore);
+        if (const QString failure = estate->finish(); !failure.isEmpty()) {
+            printLine(stderr, failure.toStdString());
+            return failed;
+        }
+    }
     if (toFile && !commitWholeFile(*output)) {
         printLine(stderr, fileWriteFailure(outputName, output->errorString()).toStdString());
         return failed;
@@ -189,8 +283,8 @@ std::optional<Refusal> checkCombination(const Arguments& arguments) {
                 return conflict(concat({"--", batchOnly, " 仅用于 --batch"}));
         return checkChoice(arguments, a::format, {"text", "json"});
     }
-    if (arguments.isSet(a::pdf)) return conflict("--pdf 仅用于 --sheet");
-    if (hasProjectOption(arguments)) return conflict("工程信息选项（--project 等）仅用于 --sheet");
+    if (hasProjectOption(arguments) && !arguments.isSet(a::pdf))
+        return conflict("工程信息选项（--project 等）仅用于计算书：--sheet，或 --batch 与 --pdf");
     for (const auto& [spec, value] : arguments.given)
         if (!spec->building.empty())
             return conflict(

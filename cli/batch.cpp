@@ -354,6 +354,7 @@ private:
         emit(options_.format == BatchFormat::csv
                  ? outcomeCsv(outcome, recordLine_, language_)
                  : outcomeJson(outcome, recordLine_, fieldOf(outcome.control)));
+        if (options_.eachRow) options_.eachRow({recordLine_, building_.label, &outcome, nullptr});
     }
 
     void badRow(std::string_view label, const Refusal& why, std::string_view field = {}) {
@@ -361,6 +362,7 @@ private:
         report_(lineNumbered(recordLine_, why.message));
         emit(options_.format == BatchFormat::csv ? refusalCsv(recordLine_, label, why)
                                                  : refusalJson(recordLine_, label, why, field));
+        if (options_.eachRow) options_.eachRow({recordLine_, label, nullptr, &why});
     }
 
     void emit(const std::string& text) {

@@ -11,11 +11,20 @@ namespace tarnvik {
 
 enum class BatchFormat { csv, json };
 
+// One row as the batch read it, for a view that writes more of it than its CSV or JSON line.
+struct BatchRow {
+    long long line = 0;
+    std::string_view label;
+    const BuildingOutcome* outcome = nullptr;  // nothing: the row could not be read
+    const Refusal* refusal = nullptr;
+};
+
 struct BatchOptions {
     BatchFormat format = BatchFormat::csv;
     // The CSV header's language; nothing: Chinese when the input's header is, English otherwise.
     std::optional<Language> language;
     bool byteOrderMark = true;  // before the CSV, for a spreadsheet to read it as UTF-8
+    std::function<void(const BatchRow&)> eachRow;  // called for every row after its output
 };
 
 struct BatchCounts {

@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QTranslator>
 
+#include <algorithm>
+
 namespace tarnvik {
 namespace {
 
@@ -26,40 +28,60 @@ constexpr int pdfResolution = 300;
 
 }  // namespace
 
-void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
-    QTextDocument document;
-    // Laid out in the device's own units, so that a point is a point on paper.
-    document.documentLayout()->setPaintDevice(&device);
-    QFont font;
-    font.setFamily(windowFontFamily());
-    font.setPointSize(sheetPointSize);
-    document.setDefaultFont(font);
-    document.setDocumentMargin(0);
-    document.setHtml(fromUtf8(renderSheetHtml(sheet)));
-
+NumberedPages::NumberedPages(QPagedPaintDevice& device) : device_(device) {
+    font_.setFamily(windowFontFamily());
+    font_.setPointSize(sheetPointSize);
     const double dotsPerMillimetre = device.logicalDpiY() / 25.4;
     const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiY());
     const double margin = pageMarginMillimetres * dotsPerMillimetre;
-    const QFontMetricsF footerMetrics(font, &device);
-    const double footerHeight = 2 * footerMetrics.height();
-    const QRectF body(margin, margin, page.width() - 2 * margin,
-                      page.height() - 2 * margin - footerHeight);
-    document.setPageSize(body.size());
+    footerHeight_ = 2 * QFontMetricsF(font_, &device).height();
+    body_ = QRectF(margin, margin, page.width() - 2 * margin,
+                   page.height() - 2 * margin - footerHeight_);
+}
 
-    QPainter painter(&device);
-    painter.setFont(font);
-    const int pages = document.pageCount();
-    for (int index = 0; index < pages; ++index) {
-        if (index > 0) device.newPage();
-        const QRectF shown(0, index * body.height(), body.width(), body.height());
-        painter.save();
-        painter.translate(body.left(), body.top() - shown.top());
-        document.drawContents(&painter, shown);
-        painter.restore();
-        const QRectF foot(body.left(), body.bottom(), body.width(), footerHeight);
-        painter.drawText(foot, Qt::AlignHCenter | Qt::AlignBottom,
-                         fromUtf8(pageFooter(sheet, index + 1, pages)));
+NumberedPages::~NumberedPages() = default;
+
+// Laid out in the device's own units, so that a point is a point on paper.
+void NumberedPages::layOut(QTextDocument& document, const std::string& html) const {
+    document.documentLayout()->setPaintDevice(&device_);
+    document.setDefaultFont(font_);
+    document.setDocumentMargin(0);
+    document.setHtml(fromUtf8(html));
+    document.setPageSize(body_.size());
+}
+
+int NumberedPages::pageCount(const std::string& html) const {
+    QTextDocument document;
+    layOut(document, html);
+    return document.pageCount();
+}
+
+void NumberedPages::add(const std::string& html) {
+    QTextDocument document;
+    layOut(document, html);
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&device_);
+        painter_->setFont(font_);
     }
+    for (int index = 0; index < document.pageCount(); ++index) {
+        if (painted_ > 0) device_.newPage();
+        ++painted_;
+        const QRectF shown(0, index * body_.height(), body_.width(), body_.height());
+        painter_->save();
+        painter_->translate(body_.left(), body_.top() - shown.top());
+        document.drawContents(painter_.get(), shown);
+        painter_->restore();
+        const QRectF foot(body_.left(), body_.bottom(), body_.width(), footerHeight_);
+        painter_->drawText(foot, Qt::AlignHCenter | Qt::AlignBottom,
+                           fromUtf8(pageFooter(painted_, std::max(total_, painted_))));
+    }
+}
+
+void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
+    NumberedPages pages(device);
+    const std::string html = renderSheetHtml(sheet);
+    pages.setTotal(pages.pageCount(html));
+    pages.add(html);
 }
 
 std::unique_ptr<QFileDevice> wholeFile(const QString& path) {
@@ -82,22 +104,39 @@ QString fileWriteFailure(const QString& path, const QString& reason) {
     return QStringLiteral("无法写入文件“%1”：%2").arg(path, reason);
 }
 
-QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
-    const std::unique_ptr<QFileDevice> file = wholeFile(path);
-    if (!file->open(QIODevice::WriteOnly)) return fileWriteFailure(path, file->errorString());
-    {
-        QPdfWriter writer(file.get());
-        // The document lays out its own margins of 2 cm within the page.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(), QPageLayout::Millimeter));
-        writer.setResolution(pdfResolution);
-        writer.setTitle(fromUtf8(sheet.title));
-        writer.setCreator(QCoreApplication::applicationName() + QLatin1Char(' ') +
-                          QCoreApplication::applicationVersion());
-        paintSheet(sheet, writer);
+PdfBook::PdfBook(const QString& path, const QString& title) : path_(path), file_(wholeFile(path)) {
+    if (!file_->open(QIODevice::WriteOnly)) {
+        failure_ = fileWriteFailure(path_, file_->errorString());
+        return;
     }
-    if (!commitWholeFile(*file)) return fileWriteFailure(path, file->errorString());
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    // The pages lay out their own margins of 2 cm within the paper.
+    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                       QMarginsF(), QPageLayout::Millimeter));
+    writer_->setResolution(pdfResolution);
+    writer_->setTitle(title);
+    writer_->setCreator(QCoreApplication::applicationName() + QLatin1Char(' ') +
+                        QCoreApplication::applicationVersion());
+    pages_ = std::make_unique<NumberedPages>(*writer_);
+}
+
+PdfBook::~PdfBook() = default;
+
+QString PdfBook::finish() {
+    if (!failure_.isEmpty()) return failure_;
+    pages_.reset();  // the painter ends its last page
+    writer_.reset();
+    if (!commitWholeFile(*file_)) return fileWriteFailure(path_, file_->errorString());
     return {};
+}
+
+QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
+    PdfBook book(path, fromUtf8(sheet.title));
+    if (!book.failure().isEmpty()) return book.failure();
+    const std::string html = renderSheetHtml(sheet);
+    book.pages().setTotal(book.pages().pageCount(html));
+    book.pages().add(html);
+    return book.finish();
 }
 
 void installChineseQtTranslations(QCoreApplication& application) {

@@ -3,17 +3,71 @@
 #include "calculation_sheet.h"
 
 #include <QFileDevice>
+#include <QFont>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class QCoreApplication;
 class QPagedPaintDevice;
+class QPainter;
+class QPdfWriter;
+class QTextDocument;
 
 namespace tarnvik {
 
+// HTML documents laid out on the pages of a printer or a PDF writer, each from a new page, the
+// pages numbered through at their foot (第 i 页 共 n 页, and the program). Count every document's
+// pages first, set the total, then add them in the same order.
+class NumberedPages {
+public:
+    explicit NumberedPages(QPagedPaintDevice& device);
+    ~NumberedPages();
+    NumberedPages(const NumberedPages&) = delete;
+    NumberedPages& operator=(const NumberedPages&) = delete;
+
+    int pageCount(const std::string& html) const;
+    void setTotal(int pages) { total_ = pages; }
+    void add(const std::string& html);
+
+private:
+    void layOut(QTextDocument& document, const std::string& html) const;
+
+    QPagedPaintDevice& device_;
+    QFont font_;
+    QRectF body_;
+    double footerHeight_ = 0;
+    std::unique_ptr<QPainter> painter_;
+    int painted_ = 0;
+    int total_ = 0;
+};
+
 // Lays the sheet out on the pages of a printer or a PDF writer.
 void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device);
+
+// An A4 PDF file of numbered pages, written whole or not at all.
+class PdfBook {
+public:
+    PdfBook(const QString& path, const QString& title);
+    ~PdfBook();
+    PdfBook(const PdfBook&) = delete;
+    PdfBook& operator=(const PdfBook&) = delete;
+
+    // Why the file could not be opened, in the user's language; empty when it was.
+    const QString& failure() const { return failure_; }
+    NumberedPages& pages() { return *pages_; }
+    // Writes the file out; the reason of a failure, or an empty text.
+    QString finish();
+
+private:
+    QString path_;
+    std::unique_ptr<QFileDevice> file_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<NumberedPages> pages_;
+    QString failure_;
+};
 
 // Writes the sheet as an A4 PDF, whole or not at all. Gives the reason of a failure, in the user's
 // language, or an empty text.

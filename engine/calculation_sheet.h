@@ -72,6 +72,14 @@ inline constexpr std::string_view programName = "Tarnvik";
 inline constexpr std::string_view pageBefore = "第 ";
 inline constexpr std::string_view pageBetween = " 页 共 ";
 inline constexpr std::string_view pageAfter = " 页";
+inline constexpr std::string_view estateTitle = "化粪池计算汇总表";
+inline constexpr std::string_view estateUsers = "实际使用人数";
+inline constexpr std::string_view estateTank = "选用化粪池";
+inline constexpr std::string_view estateRemark = "说明";
+inline constexpr std::string_view beyondCatalogue = "超出标准图集";
+inline constexpr std::string_view firstOfTwo = "双格第一格 ";
+inline constexpr std::string_view firstOfThree = "三格第一格 ";
+inline constexpr std::string_view otherOfThree = "第二、三格各 ";
 inline constexpr std::string_view date = "计算日期";
 inline constexpr std::string_view inputsHeading = "一、设计参数";
 inline constexpr std::string_view formulaHeading = "二、计算公式";
@@ -144,8 +152,8 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
 // The program and its version, as the sheet's pages and --version name it: "Tarnvik 1.0.0".
 std::string_view programVersion();
 
-// The foot of a page of the sheet: 第 i 页 共 n 页, and the program that wrote it.
-std::string pageFooter(const CalculationSheet& sheet, int page, int pages);
+// The foot of a printed page: 第 i 页 共 n 页, and the program that wrote it.
+std::string pageFooter(int page, int pages);
 // The same foot as a CSS rule, for a browser that prints the sheet.
 std::string sheetPageRule();
 
@@ -160,6 +168,25 @@ std::string volumeToThreeDecimals(double volume);
 // its nominal volume): the tank's volume, V, and the next size that holds V, or that none does.
 // Nothing when the tank holds V, and for the compartment report.
 std::optional<std::string> undersizeNote(const CalculationResult& result);
+
+// One building of an estate's summary: its name and what came of it.
+struct EstateLine {
+    std::string building;
+    std::string users;        // the actual users, as the window held them
+    std::string volume;       // V, to three decimals
+    std::string wholeVolume;  // V as a whole number
+    std::string tank;         // the nominal volume and model code, or that it exceeds the catalogue
+    std::string remark;       // the compartment volumes, the undersize note, a notice or a refusal
+};
+
+// The summary line of a building that was calculated, or of one that gave a notice or was refused.
+EstateLine estateLine(std::string_view building, const DesignInputs& inputs,
+                      const CalculationResult& result);
+EstateLine estateLine(std::string_view building, std::string_view users, std::string_view reason);
+
+// The summary table that opens an estate's sheets, as an HTML document.
+std::string renderEstateSummaryHtml(const std::vector<EstateLine>& lines,
+                                    const ProjectInfo& project, std::string_view date);
 
 // Plain text, lines joined by "\n" with one after the last.
 std::string renderSheetText(const CalculationSheet& sheet);

@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(tarnvik::add(result->design.sewageTerm, result->design.sludgeTerm) ==
                 result->design.volume);
         const auto sheet = tarnvik::buildCalculationSheet(inputs, "", *result, "");
-        require(sheet.result.size() == breaks + 1);
+        // The report's lines, then a line when the tank holds less than V.
+        require(sheet.result.size() == breaks + 1 + (tarnvik::undersizeNote(*result) ? 1 : 0));
     } else if (std::holds_alternative<tarnvik::SilentStop>(outcome)) {
         require(inputs.totalPersonsText.empty());
     }

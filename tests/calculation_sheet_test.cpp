@@ -87,7 +87,7 @@ TEST(CalculationSheet, NamesTheProjectAndItsSigners) {
     EXPECT_NE(html.find("<td>设计：张工</td><td>校对：______________</td><td>审核：李总</td>"),
               std::string::npos);
     EXPECT_EQ(html.find("undefined"), std::string::npos);
-    EXPECT_EQ(pageFooter(sheet, 2, 3), "第 2 页 共 3 页    Tarnvik 1.0.0");
+    EXPECT_EQ(pageFooter(2, 3), "第 2 页 共 3 页    Tarnvik 1.0.0");
 }
 
 TEST(CalculationSheet, CompartmentCaseGivesTheCompartmentReport) {
@@ -200,6 +200,38 @@ TEST(CalculationSheet, HtmlEscapesEveryText) {
     EXPECT_NE(html.find("V = 10.5 + 6.35 = 16.85m³"), std::string::npos);
     EXPECT_NE(html.find("<tr><td>K</td><td>0.8</td><td>污泥发酵后体积缩减系数</td></tr>"),
               std::string::npos);
+}
+
+// An estate's summary gives one line to every building, whatever came of it.
+TEST(EstateSummary, GivesEveryBuildingOneLine) {
+    DesignInputs large = startValues();
+    large.actualUsersText = "1000";
+    DesignInputs small = startValues();
+    small.actualUsersText = "28";
+    const std::vector<EstateLine> lines{
+        estateLine("A", startValues(), calculated(startValues())),
+        estateLine("B<", large, calculated(large)),
+        estateLine("C", small, calculated(small)),
+        estateLine("D", "", "structure：无效的值“steel”"),
+    };
+    EXPECT_EQ(lines[0].users, "105");
+    EXPECT_EQ(lines[0].volume, "16.85m³");
+    EXPECT_EQ(lines[0].wholeVolume, "17m³");
+    EXPECT_EQ(lines[0].tank, "20m³ Z7-20SQF");
+    EXPECT_EQ(lines[0].remark, "");
+    EXPECT_EQ(lines[1].tank, "超出标准图集");
+    EXPECT_EQ(lines[1].remark, "双格第一格 120.36m³，三格第一格 96.288m³，第二、三格各 32.096m³");
+    EXPECT_EQ(lines[2].remark.substr(0, lines[2].remark.find('4')), "注意：选用化粪池的有效容积 ");
+    EXPECT_EQ(lines[3].remark, "structure：无效的值“steel”");
+
+    const std::string html =
+        renderEstateSummaryHtml(lines, ProjectInfo{"滨江花园", "", "", "张工", "", ""}, "2026-12-12");
+    for (const char* text :
+         {"<h1 align=\"center\">化粪池计算汇总表</h1>", "<td>工程名称</td><td>滨江花园</td>",
+          "<td>工程编号</td><td>______________</td>", "<td>设计</td><td>张工</td>",
+          "<td>B&lt;</td><td>1000</td><td>160.48m³</td>", "<td>D</td><td></td>"})
+        EXPECT_NE(html.find(text), std::string::npos) << text;
+    EXPECT_EQ(html.find("子项名称</td>"), std::string::npos);  // each line names its building
 }
 
 }  // namespace

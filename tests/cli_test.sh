@@ -67,11 +67,10 @@ done <<'TABLE'
 2|err|选项冲突：--sheet 与 --batch 只能给出其一|--sheet --batch $data/batch-utf8-bom.csv
 2|err|选项冲突：--total 不能与 --batch 同用|--batch $data/batch-utf8-bom.csv --total 100
 2|err|选项冲突：--output 仅用于 --batch|--sheet --output result.csv
-2|err|选项冲突：--pdf 仅用于 --sheet|--batch $data/batch-utf8-bom.csv --pdf sheet.pdf
 0|out|V = 10.5 + 6.35 = 16.85m³|--sheet
 0|out|工程名称：滨江花园|--sheet --project 滨江花园 --building 3号楼 --designer 张工
 0|out|设计：张工|--sheet --project 滨江花园 --building 3号楼 --designer 张工
-2|err|选项冲突：工程信息选项（--project 等）仅用于 --sheet|--batch $data/batch-utf8-bom.csv --project 滨江花园
+2|err|选项冲突：工程信息选项（--project 等）仅用于计算书|--batch $data/batch-utf8-bom.csv --project 滨江花园
 0|out|化粪池的型号为:Z7-20SQF|--sheet
 0|out|"total":800,"quota":200,"users":560|--sheet --total ８００ --format json
 0|out|"total":1200,"quota":200,"users":1200|--sheet --class 1 --total 1,200 --format json
@@ -129,6 +128,23 @@ else
     fail "pdftotext could not read the PDF"
 fi
 expect 1 pdf-unwritable --sheet --pdf "$out/help.out/sheet.pdf"
+
+# An estate: the summary with every row, a refused one too, then a sheet for each building
+# calculated, each from a new page, the pages numbered through (here 1 + 2 × 2).
+expect 1 estate --batch "$data/batch-bad-row.csv" --pdf "$out/estate.pdf" --project 滨江花园 \
+    --output "$out/estate.csv"
+if pdftotext "$out/estate.pdf" "$out/estate.txt"; then
+    for line in "化粪池计算汇总表" "滨江花园" "structure：无效的值“steel”" "Z7-20SQF" \
+        "第 1 页 共 5 页" "第 5 页 共 5 页" "化粪池有效容积计算书"; do
+        contains "$out/estate.txt" "$line"
+    done
+    pdfinfo "$out/estate.pdf" | grep -q "^Pages: *5$" || fail "the estate's PDF has not 5 pages"
+    pdftoppm -r 60 -f 1 -l 2 -png "$out/estate.pdf" "$out/estate-page"
+else
+    fail "pdftotext could not read the estate's PDF"
+fi
+expect 1 estate-unwritable --batch "$data/batch-bad-row.csv" --pdf "$out/help.out/estate.pdf"
+contains "$out/estate-unwritable.err" "无法写入文件"
 contains "$out/pdf-unwritable.err" "无法写入文件"
 
 # The same buildings from a GB18030 file and a UTF-8 file with a byte order mark.
