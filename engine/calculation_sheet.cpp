@@ -273,9 +273,10 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
         html.append("</").append(tag.substr(0, tag.find(' '))).append(">");
     };
     const auto table = [&html](const std::vector<SheetEntry>& list) {
-        html += "<table cellpadding=\"3\">";
+        // A caption column of its own width, so that no caption runs into its value.
+        html += "<table cellpadding=\"1\" cellspacing=\"0\">";
         for (const SheetEntry& entry : list) {
-            html += "<tr><td>";
+            html += "<tr><td width=\"140\">";
             escapeHtml(html, entry.caption);
             html += "</td><td>";
             escapeHtml(html, entry.value);
@@ -291,11 +292,12 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
     element("h2", sheetText::formulaHeading);
     for (const std::string& formula : sheet.formula) element("div", formula);
     element("div", sheetText::constantsIntro);
-    html += "<table cellpadding=\"3\">";
+    html += "<table cellpadding=\"1\" cellspacing=\"0\">";
     for (const SheetConstant& constant : sheet.constants) {
         html += "<tr>";
-        for (const std::string* cell : {&constant.symbol, &constant.value, &constant.meaning})
-            element("td", *cell);
+        element("td width=\"24\"", constant.symbol);
+        element("td width=\"116\"", constant.value);
+        element("td", constant.meaning);
         html += "</tr>";
     }
     html += "</table>";

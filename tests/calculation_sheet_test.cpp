@@ -198,7 +198,8 @@ TEST(CalculationSheet, HtmlEscapesEveryText) {
     EXPECT_NE(html.find("&lt;b&gt;&amp;&quot;"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
     EXPECT_NE(html.find("V = 10.5 + 6.35 = 16.85m³"), std::string::npos);
-    EXPECT_NE(html.find("<tr><td>K</td><td>0.8</td><td>污泥发酵后体积缩减系数</td></tr>"),
+    EXPECT_NE(html.find("<tr><td width=\"24\">K</td><td width=\"116\">0.8</td>"
+                        "<td>污泥发酵后体积缩减系数</td></tr>"),
               std::string::npos);
 }
 
