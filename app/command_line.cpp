@@ -6,12 +6,11 @@
 #include "building_options.h"
 #include "calculation_sheet.h"
 #include "concat.h"
+#include "controls.h"
 #include "errors.h"
 #include "outcome_format.h"
 #include "sheet_output.h"
 #include "utf8_text.h"
-
-#include "controls.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,13 +3,13 @@
 #include "utf8_text.h"
 #include "window_font.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QLibraryInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -111,8 +111,8 @@ PdfBook::PdfBook(const QString& path, const QString& title) : path_(path), file_
     }
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     // The pages lay out their own margins of 2 cm within the paper.
-    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                       QMarginsF(), QPageLayout::Millimeter));
+    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                                       QPageLayout::Millimeter));
     writer_->setResolution(pdfResolution);
     writer_->setTitle(title);
     writer_->setCreator(QCoreApplication::applicationName() + QLatin1Char(' ') +

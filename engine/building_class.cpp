@@ -31,7 +31,8 @@ std::string deriveActualUsers(int buildingClassIndex, std::string_view totalPers
     // The first class's users are its total, as typed.
     if (buildingClassIndex == 0) return std::string(totalPersonsText);
     if (totalPersonsText.empty()) return "0";
-    return numberToText(multiply(parseLeadingNumber(totalPersonsText), shareOf(buildingClassIndex)));
+    return numberToText(
+        multiply(parseLeadingNumber(totalPersonsText), shareOf(buildingClassIndex)));
 }
 
 }  // namespace tarnvik

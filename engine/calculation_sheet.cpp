@@ -1,8 +1,8 @@
 #include "calculation_sheet.h"
 
+#include "building_class.h"
 #include "concat.h"
 #include "numeric_text.h"
-#include "building_class.h"
 #include "report.h"
 
 #include <algorithm>
@@ -73,12 +73,14 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
     sheet.program = programVersion();
     // A field not given is a line to write on by hand.
     const auto field = [](std::string_view caption, const std::string& value) {
-        return SheetEntry{std::string(caption), value.empty() ? std::string(t::signingLine) : value};
+        return SheetEntry{std::string(caption),
+                          value.empty() ? std::string(t::signingLine) : value};
     };
     sheet.project = {field(t::projectName, project.projectName),
                      field(t::projectNumber, project.projectNumber),
                      field(t::building, project.building)};
-    sheet.signatures = {field(t::designer, project.designer), field(t::checker, project.checker),
+    sheet.signatures = {field(t::designer, project.designer),
+                        field(t::checker, project.checker),
                         field(t::approver, project.approver),
                         {std::string(t::date), std::string(date)}};
     const std::string quotaValue = concat({quota, t::quotaUnit});
@@ -209,9 +211,12 @@ std::string renderSheetText(const CalculationSheet& sheet) {
 EstateLine estateLine(std::string_view building, const DesignInputs& inputs,
                       const CalculationResult& result) {
     namespace t = sheetText;
-    EstateLine line{std::string(building), inputs.actualUsersText,
+    EstateLine line{std::string(building),
+                    inputs.actualUsersText,
                     cubicMetres(volumeToThreeDecimals(result.design.volume.value_or(0))),
-                    cubicMetres(numberToText(result.design.wholeVolume)), {}, {}};
+                    cubicMetres(numberToText(result.design.wholeVolume)),
+                    {},
+                    {}};
     if (exceedsCatalogue(result.design.wholeVolume)) {
         const CompartmentVolumes shares = compartmentVolumes(result.design.volume);
         line.tank = t::beyondCatalogue;

@@ -56,7 +56,7 @@ struct CalculationSheet {
     std::vector<std::string> result;  // the report's lines, then the undersize note if any
     // Designer, checker and approver, each a name or a line to sign on, and the date.
     std::vector<SheetEntry> signatures;
-    std::string program;                 // the program and version every page names
+    std::string program;  // the program and version every page names
 };
 
 namespace sheetText {

@@ -38,7 +38,8 @@ constexpr std::string_view bom = "\xEF\xBB\xBF";
 const std::string englishHeader =
     "row,label,class,total,quota,users,hours,days,discharge,structure,cover,vehicle,groundwater,"
     "volume(m3),sewageTerm(m3),sludgeTerm(m3),wholeVolume(m3),tank,nominal(m3),modelCode,atlas,"
-    "L(m),B(m),L3(m),B3(m),firstOfTwo(m3),firstOfThree(m3),otherOfThree(m3),undersized,code,message\r\n";
+    "L(m),B(m),L3(m),B3(m),firstOfTwo(m3),firstOfThree(m3),otherOfThree(m3),undersized,code,"
+    "message\r\n";
 // The start-up building's inputs as the output echoes them.
 const std::string startInputs = "2,150,200,105,12,180,combined,brick,yes,yes,yes";
 
@@ -360,8 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The tank stays the one the whole volume selects; a field says when it holds less than V.
 TEST(Batch, SaysWhenTheTankHoldsLessThanTheVolume) {
-    const std::string note = "注意：选用化粪池的有效容积 4m³ 小于计算容积 V = 4.493m³；"
-                             "能容纳 V 的是下一档有效容积 6m³ 的化粪池";
+    const std::string note =
+        "注意：选用化粪池的有效容积 4m³ 小于计算容积 V = 4.493m³；"
+        "能容纳 V 的是下一档有效容积 6m³ 的化粪池";
     const std::string file = "label,class,total\nA,1,28\n";
     EXPECT_NE(runOn(file, json()).output.find("\"undersized\":\"" + note + "\""),
               std::string::npos);

@@ -154,10 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
     Users, Undersize,
     testing::Values(
         // 28 persons of a hospital: V = 4.493 m³, whole 4, the 4 m³ tank.
-        UndersizeCase{"28", "注意：选用化粪池的有效容积 4m³ 小于计算容积 V = 4.493m³；"
-                            "能容纳 V 的是下一档有效容积 6m³ 的化粪池"},
-        UndersizeCase{"624", "注意：选用化粪池的有效容积 100m³ 小于计算容积 V = 100.14m³；"
-                             "标准图集中没有能容纳 V 的化粪池"},
+        UndersizeCase{"28",
+                      "注意：选用化粪池的有效容积 4m³ 小于计算容积 V = 4.493m³；"
+                      "能容纳 V 的是下一档有效容积 6m³ 的化粪池"},
+        UndersizeCase{"624",
+                      "注意：选用化粪池的有效容积 100m³ 小于计算容积 V = 100.14m³；"
+                      "标准图集中没有能容纳 V 的化粪池"},
         UndersizeCase{"105", ""}, UndersizeCase{"1000", ""}));
 
 // Every number the sheet writes itself is one an engineer writes: no run of seven 0s or 9s left
@@ -165,9 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CalculationSheet, WritesNoNoiseDigits) {
     const auto noisy = [](const std::string& line) {
         const std::size_t point = line.find('.');
-        return point != std::string::npos &&
-               (line.find("0000000", point) != std::string::npos ||
-                line.find("9999999", point) != std::string::npos);
+        return point != std::string::npos && (line.find("0000000", point) != std::string::npos ||
+                                              line.find("9999999", point) != std::string::npos);
     };
     int sheets = 0;
     for (int users = 1; users < 2000; users += 3)
@@ -225,8 +226,8 @@ TEST(EstateSummary, GivesEveryBuildingOneLine) {
     EXPECT_EQ(lines[2].remark.substr(0, lines[2].remark.find('4')), "注意：选用化粪池的有效容积 ");
     EXPECT_EQ(lines[3].remark, "structure：无效的值“steel”");
 
-    const std::string html =
-        renderEstateSummaryHtml(lines, ProjectInfo{"滨江花园", "", "", "张工", "", ""}, "2026-12-12");
+    const std::string html = renderEstateSummaryHtml(
+        lines, ProjectInfo{"滨江花园", "", "", "张工", "", ""}, "2026-12-12");
     for (const char* text :
          {"<h1 align=\"center\">化粪池计算汇总表</h1>", "<td>工程名称</td><td>滨江花园</td>",
           "<td>工程编号</td><td>______________</td>", "<td>设计</td><td>张工</td>",

@@ -1,6 +1,6 @@
 #include "sheet_actions.h"
-#include "project_dialog.h"
 #include "form_fixture.h"
+#include "project_dialog.h"
 #include "sheet_output.h"
 
 #include <QAction>
@@ -18,8 +18,8 @@
 
 #include <optional>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 class SheetActionsTest : public QObject {
     Q_OBJECT
@@ -69,8 +69,9 @@ private slots:
         QVERIFY2(!entries.filter("全选").isEmpty(), qPrintable(entries.join(" | ")));
         QVERIFY2(entries.filter(QRegularExpression("^[A-Za-z&]+")).isEmpty(),
                  qPrintable(entries.join(" | ")));
-        QCOMPARE(entries.mid(entries.size() - 4), (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S",
-                                                             "打印…\tCtrl+P", "项目信息…"}));
+        QCOMPARE(
+            entries.mid(entries.size() - 4),
+            (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P", "项目信息…"}));
         for (const char* name : {"copySheet", "exportPdf", "printSheet"})
             QVERIFY(action(name)->isEnabled());
 
@@ -108,8 +109,9 @@ private slots:
             QVERIFY(!action(name)->isEnabled());
             QCOMPARE(action(name)->toolTip(), QString("输入已更改，请重新计算"));
         }
-        QCOMPARE(menuEntries().mid(menuEntries().size() - 4),
-                 (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P", "项目信息…"}));
+        QCOMPARE(
+            menuEntries().mid(menuEntries().size() - 4),
+            (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P", "项目信息…"}));
         ui->type("Text1", "");
         ui->click("Command1");
         QCOMPARE(watchdog.take().size(), 1);  // the quota notice
@@ -138,7 +140,8 @@ private slots:
             dialog->accept();
         });
         action("editProject")->trigger();
-        QCOMPARE(captions, (QStringList{"工程名称", "工程编号", "子项名称", "设计", "校对", "审核"}));
+        QCOMPARE(captions,
+                 (QStringList{"工程名称", "工程编号", "子项名称", "设计", "校对", "审核"}));
         ui->click("Command1");
         QVERIFY(menuEntries().contains("项目信息…"));
         action("copySheet")->trigger();

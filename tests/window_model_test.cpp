@@ -440,8 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SheetCase{"nothing", [](WindowModel&) {}, true},
         SheetCase{"total", [](WindowModel& w) { w.textEdited("Text2", "1500"); }, false},
-        SheetCase{"total_keeping_the_users",
-                  [](WindowModel& w) { w.textEdited("Text2", "150.0"); }, false},
+        SheetCase{"total_keeping_the_users", [](WindowModel& w) { w.textEdited("Text2", "150.0"); },
+                  false},
         SheetCase{"quota", [](WindowModel& w) { w.textEdited("Text1", "150"); }, false},
         SheetCase{"users", [](WindowModel& w) { w.textEdited("Text3", "90"); }, false},
         SheetCase{"class", [](WindowModel& w) { w.buildingClassChosen(2); }, false},
