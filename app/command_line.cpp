@@ -173,7 +173,11 @@ public:
 
 private:
     std::string sheetHtml(const BatchRow& row) const {
+        // The row's own columns first, then the options; the label names the building.
         ProjectInfo project = project_;
+        for (const ProjectField& field : projectFields)
+            if (row.project && !(row.project->*field.member).empty())
+                project.*field.member = row.project->*field.member;
         if (!row.label.empty()) project.building = row.label;
         const ShownCalculation& shown = *row.outcome->window->shownCalculation();
         return renderSheetHtml(

@@ -285,9 +285,11 @@ private:
         bool chinese = false;
         for (const std::string& name : fields_) {
             const BuildingOption* option = optionForHeader(name);
+            const ProjectField* projectField = option ? nullptr : projectFieldForHeader(name);
             const std::string written = trimmed(name);
-            if (!option && !isResultColumn(written))
+            if (!option && !projectField && !isResultColumn(written))
                 return refuseHeader(lineNumbered(recordLine_, unknownHeader(written)));
+            projectColumns_.push_back(projectField);
             for (const BuildingOption* known : columns_)
                 if (option && known == option)
                     return refuseHeader(lineNumbered(
@@ -314,6 +316,11 @@ private:
             chinese +=
                 concat({chinese.empty() ? "" : "、", optionCaption(option, Language::chinese)});
         }
+        for (const ProjectField& field : projectFields) {
+            if (field.member == &ProjectInfo::building) continue;  // the label's
+            english += concat({"、", field.key});
+            chinese += concat({"、", field.caption});
+        }
         return concat({refusal::unknownColumn.text, "“", written, "”，是否应为“",
                        closestHeader(written), "”？可用的列名：", english, "；或窗口中的名称：",
                        chinese});
@@ -336,6 +343,9 @@ private:
                                        numberToText(static_cast<double>(fields_.size()))})});
         }
         building_.clear();
+        rowProject_ = ProjectInfo{};
+        for (std::size_t i = 0; i < projectColumns_.size(); ++i)
+            if (projectColumns_[i]) rowProject_.*projectColumns_[i]->member = trimmed(fields_[i]);
         const BuildingOption* label = findBuildingOption(optionName::label);
         for (std::size_t i = 0; i < columns_.size(); ++i)
             if (columns_[i] == label) building_.label = fields_[i];
@@ -354,7 +364,7 @@ private:
         emit(options_.format == BatchFormat::csv
                  ? outcomeCsv(outcome, recordLine_, language_)
                  : outcomeJson(outcome, recordLine_, fieldOf(outcome.control)));
-        if (options_.eachRow) options_.eachRow({recordLine_, building_.label, &outcome, nullptr});
+        if (options_.eachRow) options_.eachRow({recordLine_, building_.label, &outcome, nullptr, &rowProject_});
     }
 
     void badRow(std::string_view label, const Refusal& why, std::string_view field = {}) {
@@ -362,7 +372,7 @@ private:
         report_(lineNumbered(recordLine_, why.message));
         emit(options_.format == BatchFormat::csv ? refusalCsv(recordLine_, label, why)
                                                  : refusalJson(recordLine_, label, why, field));
-        if (options_.eachRow) options_.eachRow({recordLine_, label, nullptr, &why});
+        if (options_.eachRow) options_.eachRow({recordLine_, label, nullptr, &why, &rowProject_});
     }
 
     void emit(const std::string& text) {
@@ -394,6 +404,8 @@ private:
     Language language_ = Language::english;
     std::vector<const BuildingOption*> columns_;  // nothing: a result column, not read
     std::vector<std::string> headers_;            // as the file writes them
+    std::vector<const ProjectField*> projectColumns_;  // the columns that give a project field
+    ProjectInfo rowProject_;
     std::vector<std::string> fields_;
     std::vector<char> chunk_ = std::vector<char>(8192);
     std::string record_;

@@ -17,6 +17,7 @@ struct BatchRow {
     std::string_view label;
     const BuildingOutcome* outcome = nullptr;  // nothing: the row could not be read
     const Refusal* refusal = nullptr;
+    const ProjectInfo* project = nullptr;  // the project's fields the row's columns give
 };
 
 struct BatchOptions {

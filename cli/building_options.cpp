@@ -309,6 +309,15 @@ const BuildingOption* optionForHeader(std::string_view header) {
     return nullptr;
 }
 
+const ProjectField* projectFieldForHeader(std::string_view header) {
+    const std::string written = normalized(header);
+    for (const ProjectField& field : projectFields)
+        if (field.member != &ProjectInfo::building &&
+            (written == normalized(field.key) || written == field.caption))
+            return &field;
+    return nullptr;
+}
+
 std::string_view closestHeader(std::string_view header) {
     const std::string written = normalized(header);
     std::string_view closest;

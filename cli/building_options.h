@@ -46,6 +46,9 @@ const BuildingOption* findBuildingOption(std::string_view name);
 std::string_view optionCaption(const BuildingOption& option, Language language);
 // The option a header names, by either name; blanks around, full-width forms and case aside.
 const BuildingOption* optionForHeader(std::string_view header);
+// The field of the project a header names, by its key or its caption on the sheet (the building
+// is the label's); nothing if none. A batch file may give the project's fields in columns.
+const ProjectField* projectFieldForHeader(std::string_view header);
 // The name, in either language, closest to a header that names no option.
 std::string_view closestHeader(std::string_view header);
 // The option whose value a control holds.

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tarnvik {
 namespace {
@@ -174,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HeaderCase{"label,qouta\n",
                                "第1行：未知的列名“qouta”，是否应为“quota”？可用的列名：label、"
                                "class、total、quota、users、hours、days、discharge、structure、"
-                               "cover、vehicle、groundwater；或窗口中的名称：名称、建筑类型、"},
+                               "cover、vehicle、groundwater、projectName、projectNumber、designer、checker、"
+                                    "approver；或窗口中的名称：名称、建筑类型、"},
                     HeaderCase{"名称,设计人数\n",
                                "第1行：未知的列名“设计人数”，是否应为“设计总人数”？"},
                     HeaderCase{"total,设计总人数\n", "第1行：重复的列名：设计总人数"},
@@ -369,6 +371,22 @@ TEST(Batch, SaysWhenTheTankHoldsLessThanTheVolume) {
               std::string::npos);
     EXPECT_NE(runOn(file).output.find(",Z2-4SQF,02S701,5.38,1.89,4.98,1.49,,,," + note + ",,\r\n"),
               std::string::npos);
+}
+
+// The project's fields may come as columns, for each building's sheet; they are not inputs.
+TEST(Batch, HandsEachRowItsProjectColumns) {
+    BatchOptions options = json();
+    std::vector<std::string> seen;
+    options.eachRow = [&seen](const BatchRow& row) {
+        seen.push_back(std::string(row.label) + "|" + row.project->projectName + "|" +
+                       row.project->designer + "|" + (row.outcome ? "computed" : row.refusal->code));
+    };
+    const auto run = runOn("子项名称,工程名称,designer,total\n1号楼, 滨江花园 ,张工,150\n2号楼,,,abc\n",
+                           options);
+    EXPECT_EQ(run.counts.computed, 1) << run.reports;
+    EXPECT_EQ(seen, (std::vector<std::string>{"1号楼|滨江花园|张工|computed",
+                                              "2号楼|||total-invalid"}));
+    EXPECT_EQ(run.output.find("滨江花园"), std::string::npos);  // the outputs give the inputs only
 }
 
 // A notice about users the window derived points at the total they came from.

@@ -143,6 +143,11 @@ if pdftotext "$out/estate.pdf" "$out/estate.txt"; then
 else
     fail "pdftotext could not read the estate's PDF"
 fi
+# The project's fields may also come as columns: each building's sheet names its own.
+printf '子项名称,设计,total\n1号楼,张工,150\n' >"$out/estate-columns.csv"
+expect 0 estate-columns --batch "$out/estate-columns.csv" --pdf "$out/estate-columns.pdf" \
+    --designer 李工 --output /dev/null
+pdftotext "$out/estate-columns.pdf" "$out/estate-columns.txt" && contains "$out/estate-columns.txt" "张工"
 expect 1 estate-unwritable --batch "$data/batch-bad-row.csv" --pdf "$out/help.out/estate.pdf"
 contains "$out/estate-unwritable.err" "无法写入文件"
 contains "$out/pdf-unwritable.err" "无法写入文件"
