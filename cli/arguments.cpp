@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "building_class.h"
+#include "calculation_sheet.h"
 #include "concat.h"
 #include "controls.h"
 #include "numeric_text.h"
@@ -254,7 +255,7 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         "  tarnvik --sheet --class 3 --total 800 --quota 150 --structure concrete-low --pdf "
         "计算书.pdf\n"
         "  tarnvik --sheet --total 1,200 --format json\n"
-        "  tarnvik --batch 小区.csv --output 结果.csv\n"
+        "  tarnvik --batch 小区.csv --output 结果.csv --pdf 小区计算书.pdf --project 滨江花园\n"
         "\n退出状态：0 全部算出；1 有提示、坏行，或文件无法读写；2 用法错误。\n";
     if (!all) return text;
 
@@ -266,11 +267,16 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         for (const auto& choice : optionChoices(option))
             accepted += concat({accepted.empty() ? "" : "；", choiceText(choice, " ")});
         if (option.control.empty())
-            accepted = "任意文字";
+            accepted = concat({"任意文字，计算书的", sheetText::building, "（列名也可写",
+                               sheetText::building, "）"});
         else if (accepted.empty())
             accepted = "一个数";
         text += concat({line, "：", accepted, "\n"});
     }
+    for (const ProjectField& field : projectFields)
+        if (field.member != &ProjectInfo::building)
+            text += concat({"  ", field.key, " / ", field.caption,
+                            "：任意文字，与 --pdf 同用时印在该建筑的计算书上\n"});
     text +=
         "  是/否也可写 true/false、1/0、y/n、有/无；字段以逗号、分号或制表符分隔。\n"
         "\n输出的列（CSV）：\n  ";
