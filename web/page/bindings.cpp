@@ -85,6 +85,7 @@ val window() {
     val names = val::object();
     names.set("buildingClass", text(control::buildingClass));
     names.set("totalPersons", text(control::totalPersons));
+    names.set("volumeHeading", text(control::volumeHeading));
     names.set("volume", text(control::volume));
     names.set("report", text(control::report));
     facts.set("names", names);

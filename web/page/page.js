@@ -296,6 +296,15 @@
     document.getElementById('Notice').showModal();
   }
 
+  // A reader hears the new result: the volume as the window shows it, and the tank's first line.
+  function announceResult() {
+    const state = model.snapshot();
+    const { volumeHeading, volume, report } = facts.names;
+    const firstLine = state.controls[report].text.split('\n')[0];
+    document.getElementById('Announcement').textContent =
+      state.controls[volumeHeading].text + state.controls[volume].text + '，' + firstLine;
+  }
+
   // Run as the notice closes, by its button or by Escape; the close event itself comes later.
   let afterNotice = null;
   function noticeClosed() {
@@ -333,6 +342,9 @@
           const reaction = model.pressed(control.name);
           if (reaction.calculated) calculationDate = today();
           react(reaction);
+          if (reaction.calculated) announceResult();
+          // Only the latest click's timing is kept: entries would otherwise pile up for ever.
+          performance.clearMeasures(control.name);
           performance.measure(control.name, { start: event.timeStamp, end: performance.now(), detail: { handlerStart } });
         });
       }
@@ -344,6 +356,13 @@
     window.addEventListener('beforeprint', beforePrint);
     const dialog = document.getElementById('Notice');
     dialog.addEventListener('close', noticeClosed);
+    // A click on the backdrop or the notice's margin leaves the focus on its button, so that Enter
+    // and Space still close it.
+    dialog.addEventListener('mousedown', (event) => {
+      if (event.target !== dialog) return;
+      event.preventDefault();
+      document.getElementById('NoticeOk').focus();
+    });
     document.getElementById('NoticeOk').addEventListener('click', () => {
       dialog.close();
       noticeClosed();

@@ -403,6 +403,25 @@ describe('Calculate and Return', () => {
     await page.evaluate(() => localStorage.clear());
   });
 
+  test('a result is announced, a notice keeps its button, click timings do not pile up', async () => {
+    const page = await fresh();
+    assert.ok((await page.getAttribute('meta[name="description"]', 'content')).length > 10);
+    assert.equal(await page.getAttribute('#Announcement', 'aria-live'), 'polite');
+    await page.click('#Command1');
+    assert.equal(await page.textContent('#Announcement'), '化粪池容积为：16.85，选择化粪池的有效容积为：20m3');
+    await page.click('#Command2');
+    await page.click('#Command1');
+    assert.equal(await page.evaluate(() => performance.getEntriesByName('Command1').length), 1);
+    await type(page, 'Text1', '');
+    await page.click('#Command1');
+    await page.waitForSelector('dialog#Notice[open]');
+    await page.mouse.click(3, 3);  // the backdrop
+    assert.equal(await focused(page), 'NoticeOk');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.$eval('#Notice', (dialog) => dialog.open), false);
+    assert.equal(await focused(page), 'Text1');
+  });
+
   test('a long volume shows whole in its label', async () => {
     const page = await fresh();
     await type(page, 'Text3', '1E+12');
