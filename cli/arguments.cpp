@@ -32,12 +32,12 @@ constexpr ArgumentSpec specs[] = {
      {},
      {}},
     {a::lang, {}, "zh|en", "--batch 输出 CSV 的列名语言（默认与输入文件的列名相同）", {}, {}},
-    {a::project, {}, "名称", "计算书上的工程名称", {}, {}},
-    {a::projectNumber, {}, "编号", "计算书上的工程编号", {}, {}},
-    {a::building, {}, "名称", "计算书上的子项名称（建筑）", {}, {}},
-    {a::designer, {}, "姓名", "计算书上的设计人", {}, {}},
-    {a::checker, {}, "姓名", "计算书上的校对人", {}, {}},
-    {a::approver, {}, "姓名", "计算书上的审核人", {}, {}},
+    {a::project, {}, "名称", "计算书上的工程名称", {}, {}, &ProjectInfo::projectName},
+    {a::projectNumber, {}, "编号", "计算书上的工程编号", {}, {}, &ProjectInfo::projectNumber},
+    {a::building, {}, "名称", "计算书上的子项名称（建筑）", {}, {}, &ProjectInfo::building},
+    {a::designer, {}, "姓名", "计算书上的设计人", {}, {}, &ProjectInfo::designer},
+    {a::checker, {}, "姓名", "计算书上的校对人", {}, {}, &ProjectInfo::checker},
+    {a::approver, {}, "姓名", "计算书上的审核人", {}, {}, &ProjectInfo::approver},
     {o::buildingClass, {}, "1..4", {}, o::buildingClass, {}},
     {o::total, {}, "人数", {}, o::total, {}},
     {o::quota, {}, "L/d", {}, o::quota, {}},
@@ -203,18 +203,15 @@ std::optional<Refusal> readBuilding(const Arguments& arguments, Building& buildi
 }
 
 ProjectInfo readProject(const Arguments& arguments) {
-    const auto text = [&](std::string_view name) { return arguments.value(name).value_or(""); };
-    return {text(a::project),  text(a::projectNumber), text(a::building),
-            text(a::designer), text(a::checker),       text(a::approver)};
+    ProjectInfo project;
+    for (const auto& [spec, value] : arguments.given)
+        if (spec->project) project.*spec->project = value;
+    return project;
 }
 
 bool hasProjectOption(const Arguments& arguments) {
-    return std::any_of(arguments.given.begin(), arguments.given.end(), [](const auto& given) {
-        for (std::string_view name :
-             {a::project, a::projectNumber, a::building, a::designer, a::checker, a::approver})
-            if (given.first->name == name) return true;
-        return false;
-    });
+    return std::any_of(arguments.given.begin(), arguments.given.end(),
+                       [](const auto& given) { return given.first->project != nullptr; });
 }
 
 std::string helpText(const WindowModel& startWindow, bool all) {

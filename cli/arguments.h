@@ -38,6 +38,7 @@ struct ArgumentSpec {
     std::string_view help;       // empty for a building option: its help comes from the window
     std::string_view building;   // the building option it sets, if any
     std::string_view preset;     // a switch's value for that option
+    std::string ProjectInfo::*project = nullptr;  // the field of the sheet's project it gives
 };
 
 std::span<const ArgumentSpec> argumentSpecs();

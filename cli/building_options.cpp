@@ -42,9 +42,9 @@ constexpr std::string_view listSeparator = "、";
 
 std::string_view caption(std::string_view control) { return findControl(control)->caption; }
 
-// The kind of control each option sets, looked up once; the label, which no control holds, counts
-// as a label.
-ControlKind kindOf(const BuildingOption& option) {
+}  // namespace
+
+ControlKind optionKind(const BuildingOption& option) {
     static const std::array<ControlKind, std::size(options)> kinds = [] {
         std::array<ControlKind, std::size(options)> found{};
         for (std::size_t i = 0; i < found.size(); ++i) {
@@ -55,6 +55,8 @@ ControlKind kindOf(const BuildingOption& option) {
     }();
     return kinds[static_cast<std::size_t>(&option - options)];
 }
+
+namespace {
 
 // Full-width forms folded, blanks around cut off, Latin letters in lower case: the text as two
 // spellings of one word compare.
@@ -83,14 +85,6 @@ bool isBlank(std::string_view text) {
 bool isHeaderChinese(std::string_view writtenAs) {
     return std::any_of(writtenAs.begin(), writtenAs.end(),
                        [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
-}
-
-// The option buttons of a group that stand for a value, in the table's order.
-std::vector<const Control*> valuedButtons(std::string_view group) {
-    std::vector<const Control*> buttons;
-    for (const Control* button : optionButtons(group))
-        if (!button->value.empty()) buttons.push_back(button);
-    return buttons;
 }
 
 // The button of a group that only switches its layout (reinforced concrete, whose inlet buttons
@@ -231,9 +225,10 @@ std::optional<Refusal> setChoice(Building& building, const BuildingOption& optio
         }
     }
     std::vector<std::string> listed;
-    for (const Control* button : valuedButtons(option.control))
-        listed.push_back(isHeaderChinese(writtenAs) ? chineseWord(*button)
-                                                    : std::string(button->value));
+    for (const ButtonWords& each : buttonWords())
+        if (sameName(each.button->container, option.control))
+            listed.push_back(isHeaderChinese(writtenAs) ? chineseWord(*each.button)
+                                                        : std::string(each.button->value));
     return badValue(option, writtenAs, value, joined(listed));
 }
 
@@ -347,7 +342,7 @@ std::optional<Refusal> setBuildingOption(Building& building, const BuildingOptio
         building.label = value;
         return std::nullopt;
     }
-    switch (kindOf(option)) {
+    switch (optionKind(option)) {
         case ControlKind::dropDown:
             return setClass(building, option, value, writtenAs);
         case ControlKind::textBox:
@@ -405,7 +400,7 @@ BuildingOutcome BuildingReplay::replay(const Building& building) {
 
 std::string windowValue(const WindowModel& window, const BuildingOption& option,
                         Language language) {
-    switch (kindOf(option)) {
+    switch (optionKind(option)) {
         case ControlKind::dropDown: {
             const int entry = window.buildingClass();
             return language == Language::english
@@ -442,14 +437,15 @@ std::string inputText(const BuildingOutcome& outcome, const BuildingOption& opti
 
 std::vector<std::pair<std::string, std::string>> optionChoices(const BuildingOption& option) {
     std::vector<std::pair<std::string, std::string>> choices;
-    switch (kindOf(option)) {
+    switch (optionKind(option)) {
         case ControlKind::dropDown:
             for (std::size_t i = 0; i < buildingClassNames.size(); ++i)
                 choices.emplace_back(numberWord(static_cast<int>(i) + 1), buildingClassNames[i]);
             break;
         case ControlKind::frame:
-            for (const Control* button : valuedButtons(option.control))
-                choices.emplace_back(button->value, chineseWord(*button));
+            for (const ButtonWords& each : buttonWords())
+                if (sameName(each.button->container, option.control))
+                    choices.emplace_back(each.button->value, chineseWord(*each.button));
             break;
         case ControlKind::checkBox:
             choices.emplace_back(yes, chineseYes);

@@ -42,6 +42,8 @@ struct BuildingOption {
 // Every option, in the order of the output's columns; the label first.
 std::span<const BuildingOption> buildingOptions();
 const BuildingOption* findBuildingOption(std::string_view name);
+// The kind of control an option sets; the label, which no control holds, counts as a label.
+ControlKind optionKind(const BuildingOption& option);
 // The option's own name, or its Chinese name as the window captions it.
 std::string_view optionCaption(const BuildingOption& option, Language language);
 // The option a header names, by either name; blanks around, full-width forms and case aside.

@@ -163,7 +163,7 @@ std::string inputsJson(const BuildingOutcome& outcome) {
     for (const BuildingOption& option : buildingOptions()) {
         if (option.control.empty()) continue;
         const std::string text = inputText(outcome, option, Language::english);
-        switch (findControl(option.control)->kind) {
+        switch (optionKind(option)) {
             case ControlKind::dropDown:
             case ControlKind::textBox:
                 inputs.number(option.name, numberDigits(text));

@@ -77,11 +77,13 @@ void NumberedPages::add(const std::string& html) {
     }
 }
 
+void NumberedPages::addAlone(const std::string& html) {
+    setTotal(pageCount(html));
+    add(html);
+}
+
 void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
-    NumberedPages pages(device);
-    const std::string html = renderSheetHtml(sheet);
-    pages.setTotal(pages.pageCount(html));
-    pages.add(html);
+    NumberedPages(device).addAlone(renderSheetHtml(sheet));
 }
 
 std::unique_ptr<QFileDevice> wholeFile(const QString& path) {
@@ -133,9 +135,7 @@ QString PdfBook::finish() {
 QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
     PdfBook book(path, fromUtf8(sheet.title));
     if (!book.failure().isEmpty()) return book.failure();
-    const std::string html = renderSheetHtml(sheet);
-    book.pages().setTotal(book.pages().pageCount(html));
-    book.pages().add(html);
+    book.pages().addAlone(renderSheetHtml(sheet));
     return book.finish();
 }
 

@@ -31,6 +31,8 @@ public:
     int pageCount(const std::string& html) const;
     void setTotal(int pages) { total_ = pages; }
     void add(const std::string& html);
+    // One document, the only one on its pages: counted, then added.
+    void addAlone(const std::string& html);
 
 private:
     void layOut(QTextDocument& document, const std::string& html) const;
