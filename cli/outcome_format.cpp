@@ -2,6 +2,7 @@
 
 #include "calculation_sheet.h"
 #include "concat.h"
+#include "json_text.h"
 #include "numeric_text.h"
 #include "report.h"
 
@@ -189,25 +190,6 @@ const CalculationResult& resultOf(const BuildingOutcome& outcome) {
 }
 
 }  // namespace
-
-void appendJsonString(std::string& json, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    json += '"';
-    for (char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            json += '\\';
-            json += ch;
-        } else if (byte < 0x20) {
-            json += "\\u00";
-            json += hex[byte >> 4];
-            json += hex[byte & 0xF];
-        } else {
-            json += ch;
-        }
-    }
-    json += '"';
-}
 
 std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::string_view field) {
     JsonObject object = rowJson(row, outcome.building->label);

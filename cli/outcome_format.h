@@ -29,6 +29,4 @@ bool isResultColumn(std::string_view header);
 std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language language);
 std::string refusalCsv(long long row, std::string_view label, const Refusal& refusal);
 
-void appendJsonString(std::string& json, std::string_view text);
-
 }  // namespace tarnvik

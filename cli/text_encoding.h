@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json_text.h"
+
 #include <iconv.h>
 
 #include <optional>
@@ -7,8 +9,6 @@
 #include <string_view>
 
 namespace tarnvik {
-
-bool isValidUtf8(std::string_view text);
 
 // Decodes GB18030 text to UTF-8; nothing when the bytes are not GB18030.
 class Gb18030Decoder {

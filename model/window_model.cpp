@@ -37,6 +37,18 @@ WindowModel::WindowModel(int platformFamilyId) : title_(windowTitle(platformFami
     focused_ = startFocus;
 }
 
+void WindowModel::startAgain() {
+    WindowModel start;
+    start.title_ = std::move(title_);
+    start.project_ = std::move(project_);
+    *this = std::move(start);
+}
+
+bool WindowModel::actualUsersTyped() const {
+    return at(control::actualUsers).text !=
+           tarnvik::deriveActualUsers(buildingClass_, at(control::totalPersons).text);
+}
+
 const ControlState& WindowModel::state(std::string_view name) const {
     const Control* control = findControl(name);
     if (!control)

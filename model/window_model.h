@@ -44,6 +44,10 @@ public:
     // class chosen (which derives Text3), and the focus in Text2 with its whole text selected.
     explicit WindowModel(int platformFamilyId = 0);
 
+    // Every control back as start-up leaves it, for a saved calculation to be played on; the
+    // title and the project stay.
+    void startAgain();
+
     // The user's acts. An act on a control the window does not have, or one now hidden, does
     // nothing; so does an act that does not suit the control's kind.
     Reaction textEdited(std::string_view box, std::string_view text);  // Text1, Text2, Text3
@@ -60,6 +64,8 @@ public:
     int buildingClass() const { return buildingClass_; }  // -1 before start-up chose one
     const std::string& totalPersonsTooltip() const { return totalPersonsTooltip_; }
     const std::string& focused() const { return focused_; }
+    // Whether Text3 holds a count of users the user typed, not the one derived from the total.
+    bool actualUsersTyped() const;
     // What Calculate reads from the window now.
     DesignInputs designInputs() const;
     // The calculation whose report Text4 holds, if any; a stop leaves it as it was.

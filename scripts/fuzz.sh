@@ -11,7 +11,7 @@ cmake --preset fuzz
 cmake --build --preset fuzz
 findings=build/fuzz/findings
 mkdir -p "$findings"
-for target in conversions calculate strict_reading batch arguments; do
+for target in conversions calculate strict_reading batch arguments saved_calculation; do
     corpus=build/fuzz/corpus/$target
     mkdir -p "$corpus"
     cp -n fuzz/corpus/$target/* "$corpus"/

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Every refusal of the command line and the batch reader: a stable code, for a script that must
+// Every refusal of the command line, the batch reader and a saved calculation's reader: a stable code, for a script that must
 // not match Chinese text, beside the text a person reads. The window's own notices carry theirs
 // (noticeCode, beside noticeText).
 namespace tarnvik {
@@ -54,6 +54,19 @@ inline constexpr RefusalKind textAfterQuote{"quote-trailing-text", "引号字段
 inline constexpr RefusalKind quoteInUnquoted{"quote-in-field", "未加引号的字段中有引号"};
 inline constexpr RefusalKind columnCount{"column-count", "列数与列名行不符"};
 inline constexpr RefusalKind recordTooLong{"record-too-long", "记录过长"};
+
+// A saved calculation, as a file or a link, from anyone's machine.
+inline constexpr RefusalKind calculationTooLarge{"calculation-too-large",
+                                                 "文件超过64 KiB，不是计算文件"};
+inline constexpr RefusalKind calculationMalformed{"calculation-malformed", "文件不是有效的JSON"};
+inline constexpr RefusalKind calculationWrongFormat{"calculation-format",
+                                                    "不是Tarnvik计算文件"};
+inline constexpr RefusalKind calculationFutureVersion{
+    "calculation-version", "文件由更新版本的程序保存，本程序只能打开版本1的计算文件"};
+inline constexpr RefusalKind calculationBadMember{"calculation-member", "文件中有无效的项"};
+inline constexpr RefusalKind linkMalformed{"link-malformed", "链接格式有误"};
+inline constexpr RefusalKind linkFutureVersion{
+    "link-version", "链接由更新版本的程序生成，本程序只能打开版本1的链接"};
 }  // namespace refusal
 
 inline Refusal refused(const RefusalKind& kind) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-// One building as the command line and a batch file give it, replayed on the window model as the
+// One building as the command line, a batch file and a saved calculation give it, replayed on the window model as the
 // user's acts: the command line is a view of the same window, with no rule, default or derivation
 // of its own.
 namespace tarnvik {
@@ -82,6 +82,11 @@ struct Building {
 std::optional<Refusal> setBuildingOption(Building& building, const BuildingOption& option,
                                          std::string_view value, std::string_view writtenAs);
 
+// The same for a saved calculation, whose boxes hold their texts as the user typed them: a box's
+// text is typed as it is, refused only when longer than the box takes or not one line.
+std::optional<Refusal> setBoxText(Building& building, const BuildingOption& option,
+                                  std::string_view text, std::string_view writtenAs);
+
 // What one building gave: a calculation, or a notice, or the silent stop, each with its code.
 struct BuildingOutcome {
     const Building* building = nullptr;
@@ -92,10 +97,13 @@ struct BuildingOutcome {
     std::string_view control;  // the control the notice concerns
 };
 
-// Plays buildings on a window as start-up leaves it: types the total, chooses the building class
+// Plays a building on a window as the user's acts: types the total, chooses the building class
 // (given or the one shown, so that 2000 persons or more are refused as the window refuses them),
-// types the other boxes given, chooses the options, ticks the boxes and presses Calculate. The
-// outcome refers to the building and to this replay's window, until the next replay.
+// types the other boxes given, chooses the options, ticks the boxes and presses Calculate, unless
+// the class was refused. Gives the last reaction.
+Reaction playBuilding(WindowModel& window, const Building& building);
+
+// Plays buildings, each on a window as start-up leaves it. The outcome refers to the building and to this replay's window, until the next replay.
 class BuildingReplay {
 public:
     BuildingOutcome replay(const Building& building);

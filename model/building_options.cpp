@@ -182,6 +182,16 @@ std::optional<Refusal> setClass(Building& building, const BuildingOption& option
     return badValue(option, writtenAs, value, joined(classWords(language)));
 }
 
+// A box's text longer than the box takes; `value` is the text as the user wrote it.
+std::optional<Refusal> tooLong(const BuildingOption& option, std::string_view text,
+                               std::string_view value, std::string_view writtenAs) {
+    const int limit = findControl(option.control)->maxLength;
+    if (limit <= 0 || utf16Length(text) <= static_cast<std::size_t>(limit)) return std::nullopt;
+    return Refusal{
+        concat({option.name, refusal::tooLongSuffix}),
+        concat({writtenAs, "：“", value, "”过长，输入框最多", numberWord(limit), "个字符"})};
+}
+
 std::optional<Refusal> setNumber(Building& building, const BuildingOption& option,
                                  std::string_view value, std::string_view writtenAs) {
     if (isBlank(value)) {
@@ -195,11 +205,7 @@ std::optional<Refusal> setNumber(Building& building, const BuildingOption& optio
         return Refusal{
             concat({option.name, refusal::invalidSuffix}),
             concat({writtenAs, "：无效的值“", value, "”，应为一个数，如 800、1,200 或 ８００"})};
-    const int limit = findControl(option.control)->maxLength;
-    if (limit > 0 && utf16Length(*plain) > static_cast<std::size_t>(limit))
-        return Refusal{
-            concat({option.name, refusal::tooLongSuffix}),
-            concat({writtenAs, "：“", value, "”过长，输入框最多", numberWord(limit), "个字符"})};
+    if (auto refused = tooLong(option, *plain, value, writtenAs)) return refused;
     building.typed.emplace_back(option.control, *plain);
     return std::nullopt;
 }
@@ -356,28 +362,45 @@ std::optional<Refusal> setBuildingOption(Building& building, const BuildingOptio
     }
 }
 
-BuildingOutcome BuildingReplay::replay(const Building& building) {
-    window_ = start_;
-    BuildingOutcome outcome{&building, &window_, false, {}, {}, {}};
+Reaction playBuilding(WindowModel& window, const Building& building) {
     const auto typeInto = [&](bool total) {
         for (const auto& [box, text] : building.typed)
-            if ((box == c::totalPersons) == total) window_.textEdited(box, text);
+            if ((box == c::totalPersons) == total) window.textEdited(box, text);
     };
     typeInto(true);
     const Reaction classChosen =
-        window_.buildingClassChosen(building.buildingClass.value_or(window_.buildingClass()));
+        window.buildingClassChosen(building.buildingClass.value_or(window.buildingClass()));
     typeInto(false);
     for (std::string_view button : building.chosen) {
-        if (!window_.state(button).visible)
+        if (!window.state(button).visible)
             if (const Control* through = layoutSwitch(findControl(button)->container))
-                window_.optionChosen(through->name);
-        window_.optionChosen(button);
+                window.optionChosen(through->name);
+        window.optionChosen(button);
     }
-    for (const auto& [box, ticked] : building.ticked) window_.checkSet(box, ticked);
+    for (const auto& [box, ticked] : building.ticked) window.checkSet(box, ticked);
 
     // Refused with the class, the building is not calculated: the window has emptied the total.
-    const Reaction reaction =
-        classChosen.notice.empty() ? window_.pressed(c::calculate) : classChosen;
+    return classChosen.notice.empty() ? window.pressed(c::calculate) : classChosen;
+}
+
+std::optional<Refusal> setBoxText(Building& building, const BuildingOption& option,
+                                  std::string_view text, std::string_view writtenAs) {
+    if (optionKind(option) != ControlKind::textBox)
+        return setBuildingOption(building, option, text, writtenAs);
+    // A box holds one line of text, as typed.
+    if (std::any_of(text.begin(), text.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }))
+        return Refusal{concat({option.name, refusal::invalidSuffix}),
+                       concat({writtenAs, "：含有控制字符"})};
+    if (auto refused = tooLong(option, text, text, writtenAs)) return refused;
+    building.typed.emplace_back(option.control, text);
+    return std::nullopt;
+}
+
+BuildingOutcome BuildingReplay::replay(const Building& building) {
+    window_ = start_;
+    BuildingOutcome outcome{&building, &window_, false, {}, {}, {}};
+    const Reaction reaction = playBuilding(window_, building);
     if (!reaction.notice.empty()) {
         outcome.code = reaction.noticeCode;
         outcome.message = reaction.notice;

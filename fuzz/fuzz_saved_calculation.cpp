@@ -1,0 +1,53 @@
+// A saved calculation, as a file or as a link, from anyone's machine. Whatever is read opens on a
+// window, and saving that window and opening it again gives the same window: a file the program
+// accepts it can always give back.
+#include "calculation_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool sameInputs(const tarnvik::WindowModel& a, const tarnvik::WindowModel& b) {
+    return a.designInputs() == b.designInputs() && a.buildingClass() == b.buildingClass() &&
+           a.state(tarnvik::control::totalPersons).text ==
+               b.state(tarnvik::control::totalPersons).text;
+}
+
+void check(const std::variant<tarnvik::SavedCalculation, tarnvik::Refusal>& read) {
+    using namespace tarnvik;
+    if (const auto* refusal = std::get_if<Refusal>(&read)) {
+        require(!refusal->code.empty() && !refusal->message.empty());
+        return;
+    }
+    WindowModel window;
+    openCalculation(window, std::get<SavedCalculation>(read));
+
+    const auto again = readCalculationFile(calculationFileText(window));
+    require(std::holds_alternative<SavedCalculation>(again));
+    WindowModel reopened;
+    openCalculation(reopened, std::get<SavedCalculation>(again));
+    require(sameInputs(window, reopened));
+    require(window.project() == reopened.project());
+
+    const auto linked = readCalculationLink(calculationLink(window));
+    require(std::holds_alternative<SavedCalculation>(linked));
+    WindowModel fromLink;
+    openCalculation(fromLink, std::get<SavedCalculation>(linked));
+    require(sameInputs(window, fromLink));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    check(tarnvik::readCalculationFile(text));
+    check(tarnvik::readCalculationLink(text));
+    return 0;
+}

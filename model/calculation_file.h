@@ -1,0 +1,63 @@
+#pragma once
+
+#include "building_options.h"
+#include "errors.h"
+#include "window_model.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// A calculation that outlives the window: saved as a file (UTF-8 JSON) or carried by a link, read
+// back, and played on a window as the user's acts. The inputs are the texts as the boxes hold
+// them, named as a batch file's columns; a link carries nothing of the project.
+namespace tarnvik {
+
+namespace savedCalculation {
+inline constexpr std::string_view format = "tarnvik-calculation";
+inline constexpr int version = 1;
+inline constexpr std::string_view linkVersion = "v1";
+// A calculation file is a few hundred bytes; anything much larger is not one.
+inline constexpr std::size_t maxFileBytes = 64 * 1024;
+inline constexpr std::size_t maxLinkBytes = 4 * 1024;
+inline constexpr std::string_view fileSuffix = ".tarnvik";
+inline constexpr std::string_view mimeType = "application/x-tarnvik";
+inline constexpr std::string_view fileKind = "Tarnvik计算文件";
+inline constexpr std::string_view untitledFile = "计算.tarnvik";
+
+// The views' actions.
+inline constexpr std::string_view saveCaption = "保存计算…";
+inline constexpr std::string_view openCaption = "打开计算…";
+inline constexpr std::string_view savePageCaption = "保存";
+inline constexpr std::string_view openPageCaption = "打开";
+inline constexpr std::string_view copyLinkCaption = "复制链接";
+inline constexpr std::string_view linkCopied = "链接已复制";
+}  // namespace savedCalculation
+
+struct SavedCalculation {
+    Building building;                   // the inputs, as acts on a window as start-up leaves it
+    std::optional<ProjectInfo> project;  // a file's; a link has none
+};
+
+// The window's inputs and project, as a calculation file's text.
+std::string calculationFileText(const WindowModel& window);
+// A file's bytes read strictly: anything but a calculation file of this version is refused with
+// what is wrong, in Chinese.
+std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view bytes);
+
+// The window's inputs as a link's fragment, without its '#': "v1&class=3&total=800&...".
+std::string calculationLink(const WindowModel& window);
+// A link's fragment, with or without its '#', read as strictly as a file.
+std::variant<SavedCalculation, Refusal> readCalculationLink(std::string_view fragment);
+
+// Opens a saved calculation on the window: every control back as start-up leaves it, the file's
+// project, then the inputs as the user's acts and Calculate, every reaction applying (a total of
+// 2000 persons or more is refused with its notice, as when typed).
+Reaction openCalculation(WindowModel& window, const SavedCalculation& saved);
+
+// The notice when a file or a link cannot be opened; nothing in the window has changed.
+std::string cannotOpenNotice(const Refusal& refusal);
+
+}  // namespace tarnvik
