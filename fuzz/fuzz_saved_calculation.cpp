@@ -4,14 +4,17 @@
 #include "calculation_file.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <variant>
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
+void require(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "fuzz_saved_calculation.cpp:%d: requirement failed\n", line);
+    std::abort();
 }
 
 bool sameInputs(const tarnvik::WindowModel& a, const tarnvik::WindowModel& b) {

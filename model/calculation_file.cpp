@@ -6,6 +6,7 @@
 #include "numeric_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tarnvik {
@@ -72,7 +73,7 @@ std::optional<Refusal> readVersion(const JsonValue* version) {
     const std::optional<double> number =
         version && version->kind == JsonValue::Kind::number ? parseStrictNumber(version->text)
                                                             : std::nullopt;
-    if (!number || *number < 1 || *number != static_cast<double>(static_cast<long long>(*number)))
+    if (!number || *number < 1 || std::floor(*number) != *number)
         return refusedWith(refusal::calculationBadMember,
                            concat({quoted(member::version), "应为正整数"}));
     if (*number > savedCalculation::version)

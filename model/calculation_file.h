@@ -21,7 +21,8 @@ inline constexpr int version = 1;
 inline constexpr std::string_view linkVersion = "v1";
 // A calculation file is a few hundred bytes; anything much larger is not one.
 inline constexpr std::size_t maxFileBytes = 64 * 1024;
-inline constexpr std::size_t maxLinkBytes = 4 * 1024;
+// A link carries what a file may hold, each byte of it percent-encoded at worst.
+inline constexpr std::size_t maxLinkBytes = 3 * maxFileBytes + 1024;
 inline constexpr std::string_view fileSuffix = ".tarnvik";
 inline constexpr std::string_view mimeType = "application/x-tarnvik";
 inline constexpr std::string_view fileKind = "Tarnvik计算文件";

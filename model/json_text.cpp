@@ -54,8 +54,8 @@ bool isValidUtf8(std::string_view text) {
 }
 
 const JsonValue* JsonValue::member(std::string_view key) const {
-    for (const auto& [name, value] : members)
-        if (name == key) return &value;
+    for (const JsonMember& each : members)
+        if (each.key == key) return &each.value;
     return nullptr;
 }
 
@@ -305,7 +305,7 @@ private:
             ++at_;
             JsonValue member;
             if (!readValue(member, depth)) return false;
-            value.members.emplace_back(std::move(key), std::move(member));
+            value.members.push_back({std::move(key), std::move(member)});
             skipBlanks();
             if (at_ >= text_.size()) return failed(fault::ended);
             const char next = text_[at_++];

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,15 +17,22 @@ bool isValidUtf8(std::string_view text);
 
 void appendJsonString(std::string& json, std::string_view text);
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { null, boolean, number, string, array, object };
     Kind kind = Kind::null;
     std::string text;  // a string's characters, a number's digits as written, "true" or "false"
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;  // in the order written, keys unique
+    std::vector<JsonMember> members;  // in the order written, keys unique
 
     // The member of that key; nothing when there is none or this is not an object.
     const JsonValue* member(std::string_view key) const;
+};
+
+struct JsonMember {
+    std::string key;
+    JsonValue value;
 };
 
 struct JsonFault {

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"badEscape", "#v1&total=8%G0", "link-malformed", "解码"},
                     BadInput{"notUtf8", "#v1&total=%FF", "link-malformed", "解码"},
                     BadInput{"badValue", "#v1&hours=13", "hours-invalid", "13"},
-                    BadInput{"tooLong", "#v1&" + std::string(5000, 'a'), "link-malformed",
+                    BadInput{"tooLong", "#v1&" + std::string(200 * 1024, 'a'), "link-malformed",
                              "过长"}),
     [](const auto& info) { return std::string(info.param.name); });
 
