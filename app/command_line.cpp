@@ -4,6 +4,7 @@
 #include "arguments.h"
 #include "batch.h"
 #include "building_options.h"
+#include "calculation_file_io.h"
 #include "calculation_sheet.h"
 #include "concat.h"
 #include "controls.h"
@@ -92,11 +93,23 @@ std::string readFailure(const std::string& path, int error) {
 }
 
 int runSheet(const Arguments& arguments) {
+    // A calculation file gives the building and the project; the options beside it override.
     Building building;
+    ProjectInfo project;
+    if (arguments.calculationFile) {
+        auto read = readCalculationFileAt(fromUtf8(*arguments.calculationFile));
+        if (const auto* refusal = std::get_if<Refusal>(&read)) {
+            printLine(stderr, cannotOpenNotice(*refusal));
+            return failed;
+        }
+        auto& saved = std::get<SavedCalculation>(read);
+        building = std::move(saved.building);
+        project = saved.project.value_or(ProjectInfo{});
+    }
     if (const auto refusal = readBuilding(arguments, building)) return usage(*refusal);
     const bool json = arguments.value(a::format) == "json";
     BuildingReplay replay;
-    replay.setProject(readProject(arguments));
+    replay.setProject(readProject(arguments, std::move(project)));
     const BuildingOutcome outcome = replay.replay(building);
     if (json) {
         const BuildingOption* concerned = optionOfControl(outcome.control);
@@ -278,6 +291,9 @@ int runBatchFile(const Arguments& arguments) {
 std::optional<Refusal> checkCombination(const Arguments& arguments) {
     const bool sheet = arguments.isSet(a::sheet);
     const bool batch = arguments.isSet(a::batch);
+    if (arguments.calculationFile && !sheet)
+        return conflict(concat({"计算文件仅用于 --sheet：tarnvik --sheet ",
+                                *arguments.calculationFile, "；不带其他参数时在窗口中打开"}));
     if (sheet == batch)
         return conflict(sheet ? "--sheet 与 --batch 只能给出其一" : "请给出 --sheet 或 --batch");
     if (sheet) {
@@ -302,7 +318,9 @@ void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace
 
-bool wantsCommandLine(int argc, char*[]) { return argc > 1; }
+bool wantsCommandLine(int argc, char* argv[]) {
+    return argc > 2 || (argc == 2 && (argv[1][0] == '-' || !namesCalculationFile(argv[1])));
+}
 
 int runCommandLine(int argc, char* argv[]) {
     qInstallMessageHandler(dropQtMessage);

@@ -20,5 +20,10 @@ int main(int argc, char* argv[]) {
     tarnvik::installChineseQtTranslations(app);
     tarnvik::MainForm form;
     form.show();
+    // `tarnvik FILE.tarnvik`, as a file manager starts it: the window first, then the file.
+    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() == 2)
+        QMetaObject::invokeMethod(
+            &form, [&form, path = arguments.at(1)] { form.openCalculationFile(path); },
+            Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "building_class.h"
+#include "calculation_file.h"
 #include "calculation_sheet.h"
 #include "concat.h"
 #include "controls.h"
@@ -152,6 +153,10 @@ ParsedArguments parseArguments(std::span<const std::string> arguments) {
             continue;
         }
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (!isOption && namesCalculationFile(argument) && !parsed.arguments.calculationFile) {
+            parsed.arguments.calculationFile = argument;
+            continue;
+        }
         if (!isOption) {
             std::string message = argument;
             if (argument.size() > 4 && argument.ends_with(".csv"))
@@ -202,8 +207,7 @@ std::optional<Refusal> readBuilding(const Arguments& arguments, Building& buildi
     return std::nullopt;
 }
 
-ProjectInfo readProject(const Arguments& arguments) {
-    ProjectInfo project;
+ProjectInfo readProject(const Arguments& arguments, ProjectInfo project) {
     for (const auto& [spec, value] : arguments.given)
         if (spec->project) project.*spec->project = value;
     return project;
@@ -234,8 +238,9 @@ std::string helpText(const WindowModel& startWindow, bool all) {
     };
 
     std::string text =
-        "用法：tarnvik [选项]\n"
-        "建筑化粪池有效容积计算及标准池选型。不带参数时打开窗口。\n"
+        "用法：tarnvik [选项] [计算文件.tarnvik]\n"
+        "建筑化粪池有效容积计算及标准池选型。不带参数时打开窗口；只给一个计算文件时在窗口中打开它。"
+        "\n"
         "数值可写全角数字（８００）和千位分隔（1,200）；整个值必须是一个数。\n\n"
         "选项：\n";
     for (const ArgumentSpec& spec : specs) {
@@ -252,6 +257,7 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         "  tarnvik --sheet --class 3 --total 800 --quota 150 --structure concrete-low --pdf "
         "计算书.pdf\n"
         "  tarnvik --sheet --total 1,200 --format json\n"
+        "  tarnvik --sheet 3号楼.tarnvik --quota 150    （计算文件中的输入，选项优先）\n"
         "  tarnvik --batch 小区.csv --output 结果.csv --pdf 小区计算书.pdf --project 滨江花园\n"
         "\n退出状态：0 全部算出；1 有提示、坏行，或文件无法读写；2 用法错误。\n";
     if (!all) return text;

@@ -46,6 +46,7 @@ std::span<const ArgumentSpec> argumentSpecs();
 // The arguments given, in order, each with its value ("" for a switch).
 struct Arguments {
     std::vector<std::pair<const ArgumentSpec*, std::string>> given;
+    std::optional<std::string> calculationFile;  // the one argument that is not an option
 
     bool isSet(std::string_view name) const;
     // The last value given; nothing when the option is not.
@@ -59,16 +60,17 @@ struct ParsedArguments {
 };
 
 // Reads the arguments after the program's name: "--name value", "--name=value", switches, and
-// "--" before arguments that are not options. A positional argument is a usage error; a .csv file
-// is answered with the --batch that was meant.
+// "--" before arguments that are not options. One calculation file may be given; any other
+// argument that is not an option is a usage error, and a .csv file is answered with the --batch
+// that was meant.
 ParsedArguments parseArguments(std::span<const std::string> arguments);
 
 // The building that the building options give, read as a batch cell is; the option is named with
 // its dashes in a refusal.
 std::optional<Refusal> readBuilding(const Arguments& arguments, Building& building);
 
-// The project the sheet names, from --project and the options beside it.
-ProjectInfo readProject(const Arguments& arguments);
+// The project the sheet names: `project` with the fields --project and the options beside it give.
+ProjectInfo readProject(const Arguments& arguments, ProjectInfo project = {});
 
 // Whether any of those options is given.
 bool hasProjectOption(const Arguments& arguments);

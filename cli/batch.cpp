@@ -364,7 +364,8 @@ private:
         emit(options_.format == BatchFormat::csv
                  ? outcomeCsv(outcome, recordLine_, language_)
                  : outcomeJson(outcome, recordLine_, fieldOf(outcome.control)));
-        if (options_.eachRow) options_.eachRow({recordLine_, building_.label, &outcome, nullptr, &rowProject_});
+        if (options_.eachRow)
+            options_.eachRow({recordLine_, building_.label, &outcome, nullptr, &rowProject_});
     }
 
     void badRow(std::string_view label, const Refusal& why, std::string_view field = {}) {
@@ -402,8 +403,8 @@ private:
     char separator_ = ',';
     bool headerRead_ = false;
     Language language_ = Language::english;
-    std::vector<const BuildingOption*> columns_;  // nothing: a result column, not read
-    std::vector<std::string> headers_;            // as the file writes them
+    std::vector<const BuildingOption*> columns_;       // nothing: a result column, not read
+    std::vector<std::string> headers_;                 // as the file writes them
     std::vector<const ProjectField*> projectColumns_;  // the columns that give a project field
     ProjectInfo rowProject_;
     std::vector<std::string> fields_;

@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "calculation_file_io.h"
 #include "notice.h"
 #include "platform.h"
 #include "sheet_actions.h"
@@ -11,11 +12,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -189,6 +193,10 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()
     buildControls();
     connectReactions();
     sheetActions = new SheetActions(this, Text4, model_);
+    sheetActions->onOpened([this](const Reaction& reaction) { react(reaction); });
+    setAcceptDrops(true);
+    // The boxes take dropped text themselves; a dropped calculation file is the window's.
+    for (QWidget* control : std::as_const(controls_)) control->installEventFilter(this);
     startUp();
     const QRect screen = this->screen()->availableGeometry();
     move(screen.center() - rect().center());
@@ -365,11 +373,53 @@ void MainForm::connectReactions() {
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (takeDroppedFile(event)) return true;
     if (watched == Text2 && event->type() == QEvent::MouseMove) {
         model_.totalPersonsHovered();
         showState();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// The one local calculation file a drag carries; empty for anything else.
+QString draggedCalculationFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QString path = data->urls().constFirst().toLocalFile();
+    return namesCalculationFile(path.toStdString()) ? path : QString();
+}
+
+}  // namespace
+
+bool MainForm::takeDroppedFile(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (draggedCalculationFile(drag->mimeData()).isEmpty()) return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = draggedCalculationFile(drop->mimeData());
+            if (path.isEmpty()) return false;
+            drop->acceptProposedAction();
+            openCalculationFile(path);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void MainForm::dragEnterEvent(QDragEnterEvent* event) { takeDroppedFile(event); }
+
+void MainForm::dropEvent(QDropEvent* event) { takeDroppedFile(event); }
+
+bool MainForm::openCalculationFile(const QString& path) {
+    return sheetActions->openCalculationFileAt(path);
 }
 
 void MainForm::startUp() {

@@ -32,8 +32,13 @@ public:
     // Reports Combo1's current entry as chosen, as the user's choice does.
     void buildingClassChosen();
 
+    // Opens a calculation file, as 打开计算… does; false, after a notice, when it cannot.
+    bool openCalculationFile(const QString& path);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
@@ -42,6 +47,8 @@ private:
     void keepOneTabStopPerGroup();
     void react(const Reaction& reaction);
     void showState();
+    // A calculation file dropped on the window, or dragged over it, opens wherever it lands.
+    bool takeDroppedFile(QEvent* event);
 
     WindowModel model_;
     QHash<QString, QWidget*> controls_;

@@ -1,5 +1,6 @@
 #include "sheet_actions.h"
 
+#include "calculation_file_io.h"
 #include "notice.h"
 #include "project_dialog.h"
 #include "sheet_output.h"
@@ -41,6 +42,12 @@ SheetActions::SheetActions(QWidget* window, QPlainTextEdit* report, WindowModel&
                               QKeySequence(Qt::CTRL | Qt::Key_P), &SheetActions::printSheet);
     projectAction_ = makeAction("editProject", fromUtf8(projectInfoCaption) + QStringLiteral("…"),
                                 {}, &SheetActions::editProject);
+    saveAction_ =
+        makeAction("saveCalculation", fromUtf8(savedCalculation::saveCaption),
+                   QKeySequence(Qt::CTRL | Qt::Key_S), &SheetActions::saveCalculationFile);
+    openAction_ =
+        makeAction("openCalculation", fromUtf8(savedCalculation::openCaption),
+                   QKeySequence(Qt::CTRL | Qt::Key_O), &SheetActions::openCalculationFile);
     model_.setProject(ProjectDialog::remembered());
     report_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(report_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -68,6 +75,8 @@ QMenu* SheetActions::buildContextMenu() {
     if (report_->isVisible() && model_.shownCalculation())
         menu->addActions({copyAction_, pdfAction_, printAction_});
     menu->addAction(projectAction_);
+    menu->addSeparator();
+    menu->addActions({saveAction_, openAction_});
     return menu;
 }
 
@@ -133,6 +142,73 @@ void SheetActions::printSheet() {
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [&sheet](QPrinter* target) { paintSheet(*sheet, *target); });
     dialog.exec();
+}
+
+namespace {
+
+QString calculationFileFilter() {
+    return QStringLiteral("%1 (*%2)")
+        .arg(fromUtf8(savedCalculation::fileKind), fromUtf8(savedCalculation::fileSuffix));
+}
+
+}  // namespace
+
+void SheetActions::saveCalculationFile() {
+    QFileDialog dialog(window_, fromUtf8(savedCalculation::saveCaption).chopped(1));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(calculationFileFilter());
+    dialog.setDefaultSuffix(fromUtf8(savedCalculation::fileSuffix).mid(1));
+    if (lastCalculationFile_.isEmpty()) {
+        dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        // The building names the file, where the project gives one that a file name can hold.
+        QString name = fromUtf8(model_.project().building);
+        name.replace(QLatin1Char('/'), QLatin1Char('-'))
+            .replace(QLatin1Char('\\'), QLatin1Char('-'));
+        dialog.selectFile(name.trimmed().isEmpty()
+                              ? fromUtf8(savedCalculation::untitledFile)
+                              : name.trimmed() + fromUtf8(savedCalculation::fileSuffix));
+    } else {
+        dialog.selectFile(lastCalculationFile_);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    saveCalculationFileTo(dialog.selectedFiles().constFirst());
+}
+
+bool SheetActions::saveCalculationFileTo(const QString& path) {
+    const QString error = writeCalculationFileAt(path, model_);
+    if (!error.isEmpty()) {
+        showNotice(window_, error, QMessageBox::Warning);
+        return false;
+    }
+    lastCalculationFile_ = path;
+    return true;
+}
+
+void SheetActions::openCalculationFile() {
+    QFileDialog dialog(window_, fromUtf8(savedCalculation::openCaption).chopped(1));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({calculationFileFilter(), QStringLiteral("所有文件 (*)")});
+    if (lastCalculationFile_.isEmpty())
+        dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    else
+        dialog.selectFile(lastCalculationFile_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    openCalculationFileAt(dialog.selectedFiles().constFirst());
+}
+
+bool SheetActions::openCalculationFileAt(const QString& path) {
+    const auto read = readCalculationFileAt(path);
+    if (const auto* refusal = std::get_if<Refusal>(&read)) {
+        showNotice(window_, fromUtf8(cannotOpenNotice(*refusal)), QMessageBox::Warning);
+        return false;
+    }
+    const SavedCalculation& saved = std::get<SavedCalculation>(read);
+    const Reaction reaction = openCalculation(model_, saved);
+    if (saved.project) ProjectDialog::remember(model_.project());
+    lastCalculationFile_ = path;
+    if (showOpened_) showOpened_(reaction);
+    return true;
 }
 
 void SheetActions::editProject() {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -14,8 +15,9 @@ class QWidget;
 
 namespace tarnvik {
 
-// The calculation sheet in the window: while the report shows, copying, saving as PDF and printing
-// the sheet, from Text4's context menu or by shortcut; and the project the sheet names.
+// What the window does with its calculation besides calculating, from Text4's context menu or by
+// shortcut: while the report shows, copying, saving as PDF and printing the sheet; saving the
+// calculation to a file and opening one; and the project the sheet names.
 class SheetActions : public QObject {
     Q_OBJECT
 
@@ -41,6 +43,16 @@ public:
     // 项目信息…: the project's six fields, remembered for the next run.
     void editProject();
 
+    // 保存计算… and 打开计算…, through a file dialog.
+    void saveCalculationFile();
+    void openCalculationFile();
+    // Writes the window's calculation; a failure shows a notice that says what failed.
+    bool saveCalculationFileTo(const QString& path);
+    // Opens a calculation file on the model and hands the window the reaction to show; a file
+    // that cannot be opened shows a notice that says why and changes nothing.
+    bool openCalculationFileAt(const QString& path);
+    void onOpened(std::function<void(const Reaction&)> show) { showOpened_ = std::move(show); }
+
     static QString defaultPdfName(const QString& date);
 
 protected:
@@ -57,6 +69,10 @@ private:
     QAction* pdfAction_;
     QAction* printAction_;
     QAction* projectAction_;
+    QAction* saveAction_;
+    QAction* openAction_;
+    QString lastCalculationFile_;
+    std::function<void(const Reaction&)> showOpened_;
 };
 
 }  // namespace tarnvik

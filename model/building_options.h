@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-// One building as the command line, a batch file and a saved calculation give it, replayed on the window model as the
-// user's acts: the command line is a view of the same window, with no rule, default or derivation
-// of its own.
+// One building as the command line, a batch file and a saved calculation give it, replayed on the
+// window model as the user's acts: the command line is a view of the same window, with no rule,
+// default or derivation of its own.
 namespace tarnvik {
 
 // The option names, as the command line spells them without dashes and as batch headers.
@@ -103,7 +103,8 @@ struct BuildingOutcome {
 // the class was refused. Gives the last reaction.
 Reaction playBuilding(WindowModel& window, const Building& building);
 
-// Plays buildings, each on a window as start-up leaves it. The outcome refers to the building and to this replay's window, until the next replay.
+// Plays buildings, each on a window as start-up leaves it. The outcome refers to the building and
+// to this replay's window, until the next replay.
 class BuildingReplay {
 public:
     BuildingOutcome replay(const Building& building);

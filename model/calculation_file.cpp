@@ -70,9 +70,9 @@ std::optional<std::string_view> inputText(const JsonValue& value) {
 }
 
 std::optional<Refusal> readVersion(const JsonValue* version) {
-    const std::optional<double> number =
-        version && version->kind == JsonValue::Kind::number ? parseStrictNumber(version->text)
-                                                            : std::nullopt;
+    const std::optional<double> number = version && version->kind == JsonValue::Kind::number
+                                             ? parseStrictNumber(version->text)
+                                             : std::nullopt;
     if (!number || *number < 1 || std::floor(*number) != *number)
         return refusedWith(refusal::calculationBadMember,
                            concat({quoted(member::version), "应为正整数"}));
@@ -142,11 +142,19 @@ std::optional<std::string> percentDecoded(std::string_view text) {
 
 }  // namespace
 
+bool namesCalculationFile(std::string_view path) {
+    const std::string_view suffix = savedCalculation::fileSuffix;
+    if (path.size() <= suffix.size()) return false;
+    return std::equal(
+        suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
+        [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+}
+
 std::string calculationFileText(const WindowModel& window) {
     std::string text = "{\n  \"format\": ";
     appendJsonString(text, savedCalculation::format);
-    text += concat({",\n  \"version\": ", numberToText(savedCalculation::version),
-                    ",\n  \"inputs\": {"});
+    text += concat(
+        {",\n  \"version\": ", numberToText(savedCalculation::version), ",\n  \"inputs\": {"});
     const auto inputs = savedInputs(window);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         text += i ? ",\n    " : "\n    ";
@@ -165,15 +173,14 @@ std::string calculationFileText(const WindowModel& window) {
 }
 
 std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view bytes) {
-    if (bytes.size() > savedCalculation::maxFileBytes)
-        return refused(refusal::calculationTooLarge);
+    if (bytes.size() > savedCalculation::maxFileBytes) return refused(refusal::calculationTooLarge);
     if (bytes.starts_with(utf8ByteOrderMark)) bytes.remove_prefix(utf8ByteOrderMark.size());
     const std::variant<JsonValue, JsonFault> parsed = parseJson(bytes);
     if (const auto* fault = std::get_if<JsonFault>(&parsed))
-        return refusedWith(refusal::calculationMalformed,
-                           concat({"第", numberToText(static_cast<double>(fault->line)), "行第",
-                                   numberToText(static_cast<double>(fault->column)), "列，",
-                                   fault->what}));
+        return refusedWith(
+            refusal::calculationMalformed,
+            concat({"第", numberToText(static_cast<double>(fault->line)), "行第",
+                    numberToText(static_cast<double>(fault->column)), "列，", fault->what}));
     const JsonValue& root = std::get<JsonValue>(parsed);
     const JsonValue* format = root.member(member::format);
     if (!format || format->kind != JsonValue::Kind::string ||
@@ -243,9 +250,8 @@ std::variant<SavedCalculation, Refusal> readCalculationLink(std::string_view fra
         const std::optional<std::string> text = percentDecoded(item.substr(equals + 1));
         if (!text)
             return refusedWith(refusal::linkMalformed, concat({"无法解码的值", quoted(item)}));
-        if (auto refusal =
-                readInput(saved.building, seen, item.substr(0, equals), *text,
-                          refusal::linkMalformed))
+        if (auto refusal = readInput(saved.building, seen, item.substr(0, equals), *text,
+                                     refusal::linkMalformed))
             return *refusal;
     }
     return saved;

@@ -42,6 +42,9 @@ struct SavedCalculation {
     std::optional<ProjectInfo> project;  // a file's; a link has none
 };
 
+// Whether a path names a calculation file by its suffix, in any case.
+bool namesCalculationFile(std::string_view path);
+
 // The window's inputs and project, as a calculation file's text.
 std::string calculationFileText(const WindowModel& window);
 // A file's bytes read strictly: anything but a calculation file of this version is refused with

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-// Every refusal of the command line, the batch reader and a saved calculation's reader: a stable code, for a script that must
-// not match Chinese text, beside the text a person reads. The window's own notices carry theirs
-// (noticeCode, beside noticeText).
+// Every refusal of the command line, the batch reader and a saved calculation's reader: a stable
+// code, for a script that must not match Chinese text, beside the text a person reads. The window's
+// own notices carry theirs (noticeCode, beside noticeText).
 namespace tarnvik {
 
 struct Refusal {
@@ -59,8 +59,7 @@ inline constexpr RefusalKind recordTooLong{"record-too-long", "记录过长"};
 inline constexpr RefusalKind calculationTooLarge{"calculation-too-large",
                                                  "文件超过64 KiB，不是计算文件"};
 inline constexpr RefusalKind calculationMalformed{"calculation-malformed", "文件不是有效的JSON"};
-inline constexpr RefusalKind calculationWrongFormat{"calculation-format",
-                                                    "不是Tarnvik计算文件"};
+inline constexpr RefusalKind calculationWrongFormat{"calculation-format", "不是Tarnvik计算文件"};
 inline constexpr RefusalKind calculationFutureVersion{
     "calculation-version", "文件由更新版本的程序保存，本程序只能打开版本1的计算文件"};
 inline constexpr RefusalKind calculationBadMember{"calculation-member", "文件中有无效的项"};

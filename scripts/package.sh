@@ -13,6 +13,7 @@ deb=$(ls build/default/tarnvik_*_amd64.deb)
 echo "Built $deb"
 
 desktop-file-validate app/org.tarnvik.Tarnvik.desktop
+xmllint --noout packaging/tarnvik.xml
 appstreamcli validate --no-net build/default/packaging/org.tarnvik.Tarnvik.metainfo.xml
 
 scratch=$(mktemp -d)
@@ -29,6 +30,7 @@ cat >"$scratch.expected" <<'LIST'
 ./usr/share/man/man1/tarnvik.1.gz
 ./usr/share/man/zh_CN/man1/tarnvik.1.gz
 ./usr/share/metainfo/org.tarnvik.Tarnvik.metainfo.xml
+./usr/share/mime/packages/tarnvik.xml
 LIST
 if ! diff -u "$scratch.expected" "$scratch.files"; then
     echo "The package's files are not the expected ones"
@@ -51,6 +53,12 @@ fi
 if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
     apt-get install -y -qq "./$deb"
     tests/screenshot_test.sh /usr/bin/tarnvik build/default/screenshots/installed.png
+    # The desktop knows a calculation file and what opens it.
+    printf '{}' >"$scratch/3号楼.tarnvik"
+    [ "$(xdg-mime query filetype "$scratch/3号楼.tarnvik")" = application/x-tarnvik ] ||
+        { echo "the calculation file's type is not installed"; exit 1; }
+    [ "$(xdg-mime query default application/x-tarnvik)" = org.tarnvik.Tarnvik.desktop ] ||
+        { echo "the calculation file does not open with the program"; exit 1; }
     dpkg -r tarnvik
     if dpkg-query -W -f='${Status}' tarnvik 2>/dev/null | grep -q "install ok installed" ||
         [ -e /usr/bin/tarnvik ]; then

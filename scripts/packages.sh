@@ -9,7 +9,8 @@ test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xs
 fuzz_packages=(clang libclang-rt-14-dev)
 # The page's browser tests drive Debian's chromium through playwright-core from npm.
 web_packages=(emscripten nodejs chromium)
-package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian)
+package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian libxml2-utils
+    shared-mime-info xdg-utils)
 
 # Runs a command as root: directly when root, else through sudo.
 as_root() {

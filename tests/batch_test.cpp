@@ -172,15 +172,15 @@ TEST_P(RefusedHeader, BeforeWritingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedHeader,
-    testing::Values(HeaderCase{"label,qouta\n",
-                               "第1行：未知的列名“qouta”，是否应为“quota”？可用的列名：label、"
-                               "class、total、quota、users、hours、days、discharge、structure、"
-                               "cover、vehicle、groundwater、projectName、projectNumber、designer、checker、"
-                                    "approver；或窗口中的名称：名称、建筑类型、"},
-                    HeaderCase{"名称,设计人数\n",
-                               "第1行：未知的列名“设计人数”，是否应为“设计总人数”？"},
-                    HeaderCase{"total,设计总人数\n", "第1行：重复的列名：设计总人数"},
-                    HeaderCase{"\"label\n", "第1行：引号字段未闭合"}, HeaderCase{"", ""}));
+    testing::Values(
+        HeaderCase{"label,qouta\n",
+                   "第1行：未知的列名“qouta”，是否应为“quota”？可用的列名：label、"
+                   "class、total、quota、users、hours、days、discharge、structure、"
+                   "cover、vehicle、groundwater、projectName、projectNumber、designer、checker、"
+                   "approver；或窗口中的名称：名称、建筑类型、"},
+        HeaderCase{"名称,设计人数\n", "第1行：未知的列名“设计人数”，是否应为“设计总人数”？"},
+        HeaderCase{"total,设计总人数\n", "第1行：重复的列名：设计总人数"},
+        HeaderCase{"\"label\n", "第1行：引号字段未闭合"}, HeaderCase{"", ""}));
 
 TEST(Batch, RefusesALineThatIsNotInTheFilesEncoding) {
     const auto run = runOn("label,total\n一,150\n\xC3\xFB,150\n");
@@ -379,13 +379,14 @@ TEST(Batch, HandsEachRowItsProjectColumns) {
     std::vector<std::string> seen;
     options.eachRow = [&seen](const BatchRow& row) {
         seen.push_back(std::string(row.label) + "|" + row.project->projectName + "|" +
-                       row.project->designer + "|" + (row.outcome ? "computed" : row.refusal->code));
+                       row.project->designer + "|" +
+                       (row.outcome ? "computed" : row.refusal->code));
     };
-    const auto run = runOn("子项名称,工程名称,designer,total\n1号楼, 滨江花园 ,张工,150\n2号楼,,,abc\n",
-                           options);
+    const auto run = runOn(
+        "子项名称,工程名称,designer,total\n1号楼, 滨江花园 ,张工,150\n2号楼,,,abc\n", options);
     EXPECT_EQ(run.counts.computed, 1) << run.reports;
-    EXPECT_EQ(seen, (std::vector<std::string>{"1号楼|滨江花园|张工|computed",
-                                              "2号楼|||total-invalid"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"1号楼|滨江花园|张工|computed", "2号楼|||total-invalid"}));
     EXPECT_EQ(run.output.find("滨江花园"), std::string::npos);  // the outputs give the inputs only
 }
 

@@ -25,9 +25,7 @@ std::vector<std::string> seen(const WindowModel& window) {
     return shown;
 }
 
-ProjectInfo someProject() {
-    return {"滨江花园", "2026-017", "3#楼", "张工", "李工", "王工"};
-}
+ProjectInfo someProject() { return {"滨江花园", "2026-017", "3#楼", "张工", "李工", "王工"}; }
 
 struct Session {
     const char* name;
@@ -238,12 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, BadFile,
     testing::Values(
         BadInput{"empty", "", "calculation-malformed", "第1行第1列，内容意外结束"},
-        BadInput{"oversized", fileWith("") + std::string(64 * 1024, ' '),
-                 "calculation-too-large", "64 KiB"},
-        BadInput{"cutOff", R"({"format":"tarnvik-calculation",)" "\n" R"( "version":)",
+        BadInput{"oversized", fileWith("") + std::string(64 * 1024, ' '), "calculation-too-large",
+                 "64 KiB"},
+        BadInput{"cutOff",
+                 R"({"format":"tarnvik-calculation",)"
+                 "\n"
+                 R"( "version":)",
                  "calculation-malformed", "第2行第12列"},
-        BadInput{"notUtf8", "{\"format\":\"tarnvik-calc\xB6\"}", "calculation-malformed",
-                 "UTF-8"},
+        BadInput{"notUtf8", "{\"format\":\"tarnvik-calc\xB6\"}", "calculation-malformed", "UTF-8"},
         BadInput{"repeatedKey", R"({"format":"a","format":"b"})", "calculation-malformed",
                  "重复的键"},
         BadInput{"tooDeep", std::string(40, '[') + std::string(40, ']'), "calculation-malformed",
@@ -254,8 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"array", "[]", "calculation-format", "不是Tarnvik计算文件"},
         BadInput{"futureVersion", R"({"format":"tarnvik-calculation","version":2,"inputs":{}})",
                  "calculation-version", "版本2"},
-        BadInput{"versionAsText",
-                 R"({"format":"tarnvik-calculation","version":"1","inputs":{}})",
+        BadInput{"versionAsText", R"({"format":"tarnvik-calculation","version":"1","inputs":{}})",
                  "calculation-member", "version"},
         BadInput{"noInputs", R"({"format":"tarnvik-calculation","version":1})",
                  "calculation-member", "inputs"},
@@ -269,9 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"totalTooLong", fileWith(R"("total":"12345678901")"), "total-too-long",
                  "最多10个字符"},
         BadInput{"twoLines", fileWith(R"("quota":"1\n2")"), "quota-invalid", "控制字符"},
-        BadInput{"projectNotText",
-                 R"({"format":"tarnvik-calculation","version":1,"inputs":{},"project":{"designer":7}})",
-                 "calculation-member", "designer"}),
+        BadInput{
+            "projectNotText",
+            R"({"format":"tarnvik-calculation","version":1,"inputs":{},"project":{"designer":7}})",
+            "calculation-member", "designer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class BadLink : public testing::TestWithParam<BadInput> {};
@@ -328,8 +328,7 @@ TEST(Json, ReadsStrictly) {
         {"\xC0\x80", false},
     };
     for (const JsonCase& each : cases)
-        EXPECT_EQ(std::holds_alternative<JsonValue>(parseJson(each.text)), each.valid)
-            << each.text;
+        EXPECT_EQ(std::holds_alternative<JsonValue>(parseJson(each.text)), each.valid) << each.text;
     const auto parsed = parseJson(R"(["\u00e9\ud83d\ude00"])");
     EXPECT_EQ(std::get<JsonValue>(parsed).items[0].text, "é😀");
     std::string written;

@@ -12,6 +12,7 @@ export LC_ALL=C.UTF-8
 failures=0
 case_number=0
 printf 'label,colour\nA,red\n' >"$out/bad-header.csv"
+printf '{"format":"tarnvik-calculation","version":2,"inputs":{}}' >"$out/future.tarnvik"
 
 fail() {
     echo "FAIL: $*"
@@ -87,6 +88,14 @@ done <<'TABLE'
 1|err|无法读取文件“$out/no-such-file.csv”：文件不存在|--batch $out/no-such-file.csv
 1|err|无法读取文件“$out”：这是一个文件夹|--batch $out
 1|err|第1行：未知的列名“colour”，是否应为|--batch $out/bad-header.csv --output $out/bad-header-result.csv
+0|out|工程名称：滨江花园|--sheet $data/calculation.tarnvik
+0|out|设计：李工|--sheet $data/calculation.tarnvik --designer 李工
+0|out|"users":500|--sheet $data/calculation.tarnvik --format json
+1|err|无法打开这项计算|--sheet $out/future.tarnvik
+1|err|文件由更新版本的程序保存|--sheet $out/future.tarnvik
+1|err|无法读取文件“$out/none.tarnvik”：文件不存在|--sheet $out/none.tarnvik
+2|err|选项冲突：计算文件仅用于 --sheet|$data/calculation.tarnvik --format json
+2|err|多余的参数：|--sheet $data/calculation.tarnvik $data/calculation.tarnvik
 TABLE
 [ ! -e "$out/bad-header-result.csv" ] || fail "a refused header left an output file"
 
@@ -100,9 +109,27 @@ contains "$out/terminal.txt" "行号,名称,建筑类型"
 # Only the program's own words reach stderr, also when Qt starts for a PDF.
 expect 0 quiet --sheet --pdf "$out/quiet.pdf"
 [ ! -s "$out/quiet.err" ] || fail "stderr holds more than the program's messages: $(cat "$out/quiet.err")"
-# Without a display the window says so instead of aborting.
-expect 1 no-display
-contains "$out/no-display.err" "无法打开窗口：没有图形显示"
+# Without a display the window says so instead of aborting; a calculation file alone is the
+# window's to open.
+for args in "" "$data/calculation.tarnvik"; do
+    # shellcheck disable=SC2086
+    expect 1 no-display $args
+    contains "$out/no-display.err" "无法打开窗口：没有图形显示"
+done
+
+# A calculation file gives what the same options give; options beside it override its own.
+same_as_options() {  # same_as_options NAME "FILE OPTIONS" "OPTIONS"
+    # shellcheck disable=SC2086
+    expect 0 "$1-file" --sheet $2 --format json
+    # shellcheck disable=SC2086
+    expect 0 "$1-options" --sheet $3 --format json
+    cmp -s "$out/$1-file.out" "$out/$1-options.out" ||
+        fail "$1: the file gave $(cat "$out/$1-file.out") but the options $(cat "$out/$1-options.out")"
+}
+file_options="--class 3 --total ８００ --quota 150 --users 500 --hours 24 --days 360 --structure concrete-low --vehicle no"
+same_as_options file "$data/calculation.tarnvik" "$file_options"
+same_as_options overridden "$data/calculation.tarnvik --total 900 --users 600 --structure brick" \
+    "$file_options --total 900 --users 600 --structure brick"
 
 # A failed write to the standard output is a failure, not a success.
 for args in "--sheet" "--sheet --format json" "--help" "--batch $data/batch-utf8-bom.csv"; do

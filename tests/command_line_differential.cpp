@@ -4,8 +4,8 @@
 // must be one that is not a number as a whole.
 #include "batch.h"
 #include "building_class.h"
-#include "json_text.h"
 #include "controls.h"
+#include "json_text.h"
 #include "numeric_text.h"
 #include "outcome_format.h"
 #include "report.h"

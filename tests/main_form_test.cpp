@@ -342,7 +342,8 @@ private slots:
         auto* formula = ui->get<QLabel>("Label8");
         QVERIFY(!Qt::mightBeRichText(formula->text()));  // rich text would collapse white space
         const QStringList lines = formula->text().split('\n');
-        const auto caption = QString::fromStdString(tarnvik::displayLines(tarnvik::formulaCaption()));
+        const auto caption =
+            QString::fromStdString(tarnvik::displayLines(tarnvik::formulaCaption()));
         QCOMPARE(lines, caption.split('\n'));
         QVERIFY(lines[0].endsWith("/（1-c）  其中"));
     }

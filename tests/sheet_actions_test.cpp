@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <optional>
+#include <utility>
 
 #include <sys/resource.h>
 #include <csignal>
@@ -25,6 +27,10 @@ class SheetActionsTest : public QObject {
     Q_OBJECT
 
 private:
+    // The entries the report's menu adds to Text4's own, in order.
+    const QStringList reportEntries{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P",
+                                    "项目信息…",  "保存计算…\tCtrl+S",      "打开计算…\tCtrl+O"};
+
     std::optional<FormDriver> ui;
     NoticeWatchdog watchdog;
 
@@ -32,6 +38,25 @@ private:
     QAction* action(const char* name) {
         return ui->form().findChild<QAction*>(QLatin1String(name));
     }
+    // Everything the window shows of its state.
+    QStringList shownState() {
+        QStringList state{QString::number(ui->get<QComboBox>("Combo1")->currentIndex())};
+        for (auto* box : ui->form().findChildren<QLineEdit*>())
+            state << box->objectName() + "=" + box->text();
+        for (auto* button : ui->form().findChildren<QAbstractButton*>())
+            if (button->isCheckable())
+                state << button->objectName() + (button->isVisible() ? " shown" : "") +
+                             (button->isChecked() ? " ticked" : "");
+        for (const char* name : {"Text4", "Label7", "Label8"}) {
+            QWidget* shown = ui->get(name);
+            state << QString(name) + (shown->isVisible() ? " shown " : " ") +
+                         (qobject_cast<QLabel*>(shown)
+                              ? qobject_cast<QLabel*>(shown)->text()
+                              : qobject_cast<QPlainTextEdit*>(shown)->toPlainText());
+        }
+        return state;
+    }
+
     QStringList menuEntries() {
         std::unique_ptr<QMenu> menu(sheet()->buildContextMenu());
         QStringList entries;
@@ -69,9 +94,7 @@ private slots:
         QVERIFY2(!entries.filter("全选").isEmpty(), qPrintable(entries.join(" | ")));
         QVERIFY2(entries.filter(QRegularExpression("^[A-Za-z&]+")).isEmpty(),
                  qPrintable(entries.join(" | ")));
-        QCOMPARE(
-            entries.mid(entries.size() - 4),
-            (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P", "项目信息…"}));
+        QCOMPARE(entries.mid(entries.size() - 6), reportEntries);
         for (const char* name : {"copySheet", "exportPdf", "printSheet"})
             QVERIFY(action(name)->isEnabled());
 
@@ -109,9 +132,7 @@ private slots:
             QVERIFY(!action(name)->isEnabled());
             QCOMPARE(action(name)->toolTip(), QString("输入已更改，请重新计算"));
         }
-        QCOMPARE(
-            menuEntries().mid(menuEntries().size() - 4),
-            (QStringList{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P", "项目信息…"}));
+        QCOMPARE(menuEntries().mid(menuEntries().size() - 6), reportEntries);
         ui->type("Text1", "");
         ui->click("Command1");
         QCOMPARE(watchdog.take().size(), 1);  // the quota notice
@@ -154,6 +175,128 @@ private slots:
         action("copySheet")->trigger();
         QVERIFY(QGuiApplication::clipboard()->text().contains("工程名称：滨江花园\n"));
         QSettings().remove("project");
+    }
+
+    // A calculation saved, then opened on a new window, shows as it was; a file from another
+    // window's project names that project.
+    void savedCalculationOpensAsItWasSaved_data() {
+        QTest::addColumn<int>("buildingClass");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("users");  // empty: derived
+        QTest::addColumn<QStringList>("clicked");
+        QTest::newRow("start") << 1 << ""
+                               << "" << QStringList{};
+        QTest::newRow("fullWidthTotalConcreteLowInlet")
+            << 2 << "８００"
+            << "" << QStringList{"Option6", "Option11", "Check2"};
+        QTest::newRow("typedUsersToiletOnly")
+            << 0 << "1,200"
+            << "333" << QStringList{"Option9", "Option12", "Option5"};
+        QTest::newRow("compartments") << 3 << "1999"
+                                      << "" << QStringList{"Option1"};
+    }
+
+    void savedCalculationOpensAsItWasSaved() {
+        QFETCH(int, buildingClass);
+        QFETCH(QString, total);
+        QFETCH(QString, users);
+        QFETCH(QStringList, clicked);
+        ui->choose(buildingClass);
+        ui->type("Text2", total);
+        if (!users.isEmpty()) ui->type("Text3", users);
+        for (const QString& name : clicked) ui->click(qPrintable(name));
+        ui->click("Command1");
+        const QStringList saved = shownState();
+        QTemporaryDir folder;
+        const QString path = folder.filePath("3号楼.tarnvik");
+        QVERIFY(sheet()->saveCalculationFileTo(path));
+
+        ui.emplace();
+        ui->type("Text2", "42");
+        ui->click("Command1");
+        QVERIFY(ui->form().openCalculationFile(path));
+        QCOMPARE(shownState(), saved);
+        QCOMPARE(action("copySheet")->isEnabled(), !total.isEmpty());
+    }
+
+    // A file that is not a calculation this window can open says why, and the window stays as
+    // it was.
+    void badFileSaysWhyAndChangesNothing_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("saying");
+        QTest::newRow("notJson") << QByteArray("class,total\n3,800\n") << "不是有效的JSON";
+        QTest::newRow("futureVersion")
+            << QByteArray(R"({"format":"tarnvik-calculation","version":2,"inputs":{}})")
+            << "更新版本";
+        QTest::newRow("badValue")
+            << QByteArray(R"({"format":"tarnvik-calculation","version":1,"inputs":{"hours":"13"}})")
+            << "13";
+        QTest::newRow("oversized") << QByteArray(70 * 1024, ' ') << "64 KiB";
+    }
+
+    void badFileSaysWhyAndChangesNothing() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, saying);
+        ui->type("Text2", "500");
+        ui->click("Command1");
+        ui->type("Text1", "150");
+        const QStringList before = shownState();
+        QTemporaryDir folder;
+        QFile file(folder.filePath("bad.tarnvik"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(!ui->form().openCalculationFile(file.fileName()));
+        const auto seen = watchdog.take();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].message.startsWith("无法打开这项计算。\n"), qPrintable(seen[0].message));
+        QVERIFY2(seen[0].message.contains(saying), qPrintable(seen[0].message));
+        QCOMPARE(shownState(), before);
+
+        QVERIFY(!ui->form().openCalculationFile(folder.filePath("missing.tarnvik")));
+        QVERIFY(watchdog.take().value(0).message.contains("文件不存在"));
+    }
+
+    // Dropped on a box, which would otherwise take the file's name as text, the file opens.
+    void droppedFileOpens() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("dropped.TARNVIK");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format":"tarnvik-calculation","version":1,"inputs":{"total":"640"}})");
+        file.close();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        data.setText(path);
+        QWidget* box = ui->get("Text1");
+        const QPoint centre = box->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        QCOMPARE(ui->get<QLineEdit>("Text2")->text(), QString("640"));
+        QCOMPARE(ui->get<QLineEdit>("Text1")->text(), QString("200"));
+        QVERIFY(ui->get("Text4")->isVisible());
+    }
+
+    void fileShortcutsOpenTheirDialogs() {
+        for (const auto& [key, title] : {std::pair{Qt::Key_S, QString("保存计算")},
+                                         std::pair{Qt::Key_O, QString("打开计算")}}) {
+            QString shown;
+            QTimer::singleShot(100, [&shown] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    shown = dialog->windowTitle() + "|" +
+                            QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                    dialog->reject();
+                }
+            });
+            QApplication::setActiveWindow(&ui->form());  // back from the last dialog
+            QVERIFY(QTest::qWaitForWindowActive(&ui->form()));
+            QTest::keyClick(&ui->form(), key, Qt::ControlModifier);
+            QVERIFY2(shown.startsWith(title + "|"), qPrintable(title + " / " + shown));
+            if (key == Qt::Key_S) QCOMPARE(shown, title + "|计算.tarnvik");
+        }
     }
 
     void shortcutOpensTheSaveDialogWithADatedName() {

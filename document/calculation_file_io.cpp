@@ -1,0 +1,43 @@
+#include "calculation_file_io.h"
+
+#include "concat.h"
+#include "sheet_output.h"
+#include "utf8_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarnvik {
+
+std::variant<SavedCalculation, Refusal> readCalculationFileAt(const QString& path) {
+    const auto failure = [&path](std::string_view reason) {
+        return Refusal{
+            std::string(refusal::unreadableFile.code),
+            concat({refusal::unreadableFile.text, "“", path.toStdString(), "”：", reason})};
+    };
+    const QFileInfo info(path);
+    if (!info.exists()) return failure("文件不存在");
+    if (info.isDir()) return failure("这是一个文件夹");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(file.error() == QFileDevice::PermissionsError
+                           ? std::string("没有读取权限")
+                           : file.errorString().toStdString());
+    // One byte beyond the limit tells a larger file from one of the largest size.
+    const QByteArray bytes = file.read(static_cast<qint64>(savedCalculation::maxFileBytes) + 1);
+    if (file.error() != QFileDevice::NoError) return failure(file.errorString().toStdString());
+    return readCalculationFile(std::string_view(bytes.constData(), bytes.size()));
+}
+
+QString writeCalculationFileAt(const QString& path, const WindowModel& window) {
+    const std::unique_ptr<QFileDevice> file = wholeFile(path);
+    if (!file->open(QIODevice::WriteOnly)) return fileWriteFailure(path, file->errorString());
+    const std::string text = calculationFileText(window);
+    if (file->write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !commitWholeFile(*file))
+        return fileWriteFailure(path, file->errorString());
+    return {};
+}
+
+}  // namespace tarnvik
