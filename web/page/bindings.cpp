@@ -1,4 +1,5 @@
 // The window model as the page's script sees it.
+#include "calculation_file.h"
 #include "calculation_sheet.h"
 #include "window_model.h"
 
@@ -76,6 +77,16 @@ val window() {
         fields.call<void>("push", one);
     }
     facts.set("projectFields", fields);
+    val saved = val::object();
+    saved.set("fileSuffix", text(savedCalculation::fileSuffix));
+    saved.set("mimeType", text(savedCalculation::mimeType));
+    saved.set("untitledFile", text(savedCalculation::untitledFile));
+    saved.set("maxFileBytes", static_cast<double>(savedCalculation::maxFileBytes));
+    saved.set("saveCaption", text(savedCalculation::savePageCaption));
+    saved.set("openCaption", text(savedCalculation::openPageCaption));
+    saved.set("copyLinkCaption", text(savedCalculation::copyLinkCaption));
+    saved.set("linkCopied", text(savedCalculation::linkCopied));
+    facts.set("savedCalculation", saved);
     facts.set("startFocus", text(startFocus));
     val classes = val::array();
     for (std::string_view entry : buildingClassNames) classes.call<void>("push", text(entry));
@@ -115,6 +126,37 @@ ProjectInfo projectFrom(const val& given) {
         if (value.isString()) project.*field.member = value.as<std::string>();
     }
     return project;
+}
+
+val projectOf(const WindowModel& model) {
+    val project = val::object();
+    for (const ProjectField& field : projectFields)
+        project.set(std::string(field.key), model.project().*field.member);
+    return project;
+}
+
+// Opens what was read; what cannot be read is a notice. `startOver`: a refused link still leaves
+// the window as start-up does, since the page was opened for it.
+val opened(WindowModel& model, const std::variant<SavedCalculation, Refusal>& read,
+           bool startOver) {
+    if (const auto* refusal = std::get_if<Refusal>(&read)) {
+        if (startOver) model.startAgain();
+        val result = toJs({cannotOpenNotice(*refusal), {}, {}, false});
+        result.set("opened", false);
+        result.set("code", refusal->code);
+        return result;
+    }
+    val result = toJs(openCalculation(model, std::get<SavedCalculation>(read)));
+    result.set("opened", true);
+    return result;
+}
+
+// A file's bytes as the page read them (a Uint8Array).
+std::string bytesOf(const val& array) {
+    std::string bytes(array["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
+        .call<void>("set", array);
+    return bytes;
 }
 
 // Everything a view shows, in one crossing.
@@ -178,6 +220,17 @@ EMSCRIPTEN_BINDINGS(tarnvik) {
                   }))
         .function("setProject", optional_override([](WindowModel& m, val project) {
                       m.setProject(projectFrom(project));
+                  }))
+        .function("project", optional_override([](const WindowModel& m) { return projectOf(m); }))
+        .function("calculationFile",
+                  optional_override([](const WindowModel& m) { return calculationFileText(m); }))
+        .function("calculationLink",
+                  optional_override([](const WindowModel& m) { return calculationLink(m); }))
+        .function("openFile", optional_override([](WindowModel& m, val bytes) {
+                      return opened(m, readCalculationFile(bytesOf(bytes)), false);
+                  }))
+        .function("openLink", optional_override([](WindowModel& m, std::string fragment) {
+                      return opened(m, readCalculationLink(fragment), true);
                   }))
         .function("totalPersonsHovered", &WindowModel::totalPersonsHovered)
         .function("focusEntered", optional_override([](WindowModel& m, std::string control) {
