@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Makes the program's font: the glyphs of Noto Sans CJK SC that its texts use, under a family name
+"""Makes the program's fonts: the glyphs of Noto Sans CJK SC that its texts use, under a family name
 of its own, as OpenType for the window and as WOFF2 for the web page.
 
 The characters are those of every string literal in the C++ sources of the given directories, with
-printable ASCII (what the user types into the number boxes, and every digit the program writes),
-Latin-1, and the full-width forms of ASCII, which the number boxes read too.
+printable ASCII (what the user types into the number boxes, and every digit the program writes).
+The window's font adds Latin-1 and the full-width forms of ASCII, which the number boxes read too.
+The page's font adds the characters of the page's own files (.js, .html) and, of the full-width
+forms, those that make a number, so that the font the page loads stays small; any other character
+the user types shows through the system's fonts.
 Texts added to the sources later are covered by the next build.
 
-Usage: make_font_subset.py SOURCE.ttc FONT_NUMBER OUT.otf OUT.woff2 OUT.txt SOURCE_DIR...
-OUT.txt receives the characters, one line, in code point order.
+Usage: make_font_subset.py window|page SOURCE.ttc FONT_NUMBER OUT.txt OUT.otf|OUT.woff2 SOURCE_DIR...
+OUT.txt receives the characters, one line, in code point order; the font's suffix picks its format.
 """
 import pathlib
 import re
@@ -23,13 +26,17 @@ POSTSCRIPT_NAME = "TarnvikSans-Regular"
 # English in fontconfig's eyes, and Qt then loads one font engine for all the scripts of a text, not
 # one for each script: a faster start.
 # The number boxes also read the full-width forms a Chinese input method types ("８００") and the
-# ideographic space, so that what the user types shows in the program's own font.
-EXTRA_CHARACTERS = (
-    "\u2026"
-    + "".join(chr(code) for code in range(0xA0, 0x100))
-    + "\u3000"
-    + "".join(chr(code) for code in range(0xFF01, 0xFF5F))
-)
+# ideographic space, so that what the user types shows in the program's own font. The page, which
+# every visitor downloads, keeps of those the forms of a number.
+EXTRA_CHARACTERS = {
+    "window": (
+        "\u2026"
+        + "".join(chr(code) for code in range(0xA0, 0x100))
+        + "\u3000"
+        + "".join(chr(code) for code in range(0xFF01, 0xFF5F))
+    ),
+    "page": "\u2026\u3000０１２３４５６７８９＋－．，Ｅｅ",
+}
 
 # A string literal (with an optional encoding prefix), a raw string literal, a character literal, or a
 # comment, which is skipped; scanned left to right, so quotes inside comments and the other way
@@ -54,12 +61,15 @@ def literal_characters(source: str) -> set[str]:
     return characters
 
 
-def program_characters(directories: list[str]) -> str:
-    characters = {chr(code) for code in range(0x20, 0x7F)} | set(EXTRA_CHARACTERS)
+def program_characters(kind: str, directories: list[str]) -> str:
+    characters = {chr(code) for code in range(0x20, 0x7F)} | set(EXTRA_CHARACTERS[kind])
     for directory in directories:
         for path in sorted(pathlib.Path(directory).rglob("*")):
             if path.suffix in (".cpp", ".h"):
                 characters |= literal_characters(path.read_text(encoding="utf-8"))
+            elif kind == "page" and path.suffix in (".js", ".html"):
+                # The page's own texts; its code and comments are ASCII.
+                characters |= set(path.read_text(encoding="utf-8"))
     return "".join(sorted(c for c in characters if c.isprintable()))
 
 
@@ -76,8 +86,8 @@ def rename(font: TTFont) -> None:
 
 
 def main() -> None:
-    source, font_number, otf_path, woff2_path, text_path, *directories = sys.argv[1:]
-    text = program_characters(directories)
+    kind, source, font_number, text_path, font_path, *directories = sys.argv[1:]
+    text = program_characters(kind, directories)
 
     options = subset.Options()
     options.font_number = int(font_number)
@@ -101,12 +111,10 @@ def main() -> None:
     if missing:
         sys.exit(f"the source font lacks {''.join(missing)!r}")
 
-    for path in (otf_path, woff2_path, text_path):
+    for path in (font_path, text_path):
         pathlib.Path(path).parent.mkdir(parents=True, exist_ok=True)
-    font.flavor = None
-    font.save(otf_path)
-    font.flavor = "woff2"
-    font.save(woff2_path)
+    font.flavor = "woff2" if font_path.endswith(".woff2") else None
+    font.save(font_path)
     pathlib.Path(text_path).write_text(text + "\n", encoding="utf-8")
 
 

@@ -7,8 +7,9 @@ build_packages=(cmake ninja-build g++ libfast-float-dev libfmt-dev qt6-base-dev 
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
     dbus at-spi2-core python3-pyatspi poppler-utils)
 fuzz_packages=(clang libclang-rt-14-dev)
-# The page's browser tests drive Debian's chromium through playwright-core from npm.
-web_packages=(emscripten nodejs chromium)
+# The page: esbuild shortens its script, rsvg-convert draws its install icons; its browser tests
+# drive Debian's chromium through playwright-core and firefox-esr through puppeteer-core, from npm.
+web_packages=(emscripten esbuild librsvg2-bin nodejs chromium firefox-esr)
 package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian libxml2-utils
     shared-mime-info xdg-utils)
 

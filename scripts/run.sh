@@ -8,7 +8,7 @@ source scripts/packages.sh
 if [ "${1:-}" = --web ]; then
     ensure_packages "${build_packages[@]}" "${web_packages[@]}"
     cmake --preset web
-    cmake --build --preset web --target tarnvik_page
+    cmake --build --preset web --target tarnvik_site
     site=build/web/web/page/site
     port=${TARNVIK_PORT:-8000}
     echo "Serving the page at http://127.0.0.1:$port/ (Ctrl+C stops it)"

@@ -45,7 +45,10 @@
         element.lastChild.textContent = control.caption;
         break;
       case 'textBox':
-        element = box = make('input', { id: control.name, type: 'text', autocomplete: 'off', spellcheck: 'false' });
+        // Every box of the window takes a number: a phone offers its keys for one.
+        element = box = make('input', {
+          id: control.name, type: 'text', inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false',
+        });
         if (control.maxLength) element.maxLength = control.maxLength;
         if (control.describedBy) element.setAttribute('aria-describedby', control.describedBy);
         break;
@@ -233,9 +236,16 @@
         }
       }
     }
-    // Label7's tooltip holds the two terms of the volume it shows; a stop leaves both alone.
+    // The two terms of the volume shown: Label7's tooltip, and a line under the volume for a screen
+    // without a pointer to hover with. A stop leaves both alone.
     const names = facts.names;
-    if (state.volumeTerms) elements[names.volume].title = state.volumeTerms;
+    const terms = document.getElementById('VolumeTerms');
+    terms.hidden = !state.controls[names.volume].visible;
+    if (state.volumeTerms && state.volumeTerms !== shownState.volumeTerms) {
+      elements[names.volume].title = state.volumeTerms;
+      terms.textContent = state.volumeTerms;
+      fitWidth(terms);
+    }
     const printSheet = document.getElementById('PrintSheet');
     printSheet.hidden = !state.controls[names.report].visible;
     printSheet.disabled = !state.sheetCurrent;
@@ -370,8 +380,11 @@
   }
 
   // On a narrow screen the right-hand pane (the formula, or the report in its place) moves under
-  // the rest of Frame1, so that the window is one column and keeps a legible size.
-  function layOutOneColumn(form) {
+  // the rest of Frame1, so that the window is one column and keeps a legible size. Between the two,
+  // a line holds the volume's terms.
+  const termsHeight = 300;
+
+  function layOutOneColumn(form, terms) {
     const frame = facts.controls.find((control) => !control.container);
     const inside = facts.controls.filter((control) => control.container === frame.name);
     const paneLeft = Math.max(...inside.map((control) => control.left));
@@ -379,8 +392,13 @@
     const rest = inside.filter((control) => control.left !== paneLeft);
     const margin = frame.left;
     const restRight = Math.max(...rest.map((control) => control.left + control.width));
-    const paneTop = Math.max(...rest.map((control) => control.top + control.height)) + margin;
+    const termsTop = Math.max(...rest.map((control) => control.top + control.height)) + margin / 2;
+    const paneTop = termsTop + termsHeight + margin / 2;
     const frameWidth = restRight + margin;
+    terms.style.setProperty('--column-left', px(frame.left + margin));
+    terms.style.setProperty('--column-top', px(frame.top + termsTop));
+    terms.style.setProperty('--column-width', px(frameWidth - 2 * margin));
+    terms.style.setProperty('--column-height', px(termsHeight));
     const frameHeight = paneTop + Math.max(...pane.map((control) => control.height)) + margin;
     for (const control of pane) {
       const box = boxes[control.name];
@@ -440,6 +458,7 @@
 
   function build() {
     const form = document.getElementById('MainForm');
+    form.replaceChildren();  // the loading line
     form.style.setProperty('--width', px(facts.width));
     form.style.setProperty('--height', px(facts.height));
     const labelled = labelTargets();
@@ -447,7 +466,9 @@
       const box = buildControl(control, labelled);
       (control.container ? boxes[control.container] : form).append(box);
     }
-    layOutOneColumn(form);
+    const terms = make('p', { id: 'VolumeTerms' });
+    form.append(terms);
+    layOutOneColumn(form, terms);
     document.getElementById('NoticeTitle').textContent = facts.noticeTitle;
     document.getElementById('NoticeOk').textContent = facts.noticeButton;
     document.getElementById('PrintSheet').textContent = facts.printSheetCaption;
@@ -456,18 +477,53 @@
     buildProject();
   }
 
-  createTarnvik().then((module) => {
+  function start(module) {
     facts = module.window();
     model = new module.WindowModel(0);
     document.documentElement.style.setProperty('--window-width', px(facts.width));
+    document.documentElement.style.setProperty('--window-height', px(facts.height));
     build();
     connect();
     render();
-    const start = elements[facts.startFocus];
-    start.focus();
-    start.select();
+    const first = elements[facts.startFocus];
+    first.focus();
+    first.select();
     document.getElementById('MainForm').removeAttribute('aria-busy');
     document.documentElement.dataset.ready = 'true';
     performance.mark('ready');
+  }
+
+  // The module did not come (no network and nothing kept, or a broken download): the window says so
+  // and offers to load the page again, which an installed page, without the browser's own buttons,
+  // needs.
+  function failed() {
+    document.getElementById('Loading').hidden = true;
+    document.getElementById('LoadFailure').hidden = false;
+    document.getElementById('MainForm').removeAttribute('aria-busy');
+    document.getElementById('Retry').addEventListener('click', () => window.location.reload());
+  }
+
+  // On a large screen the stylesheet draws the window at the largest half step that fits (--zoom).
+  // A zoom of the browser's shrinks the screen in CSS pixels and would undo itself; the step found
+  // before it is kept until the browser's window is resized.
+  const root = document.documentElement;
+  let pixelRatio = window.devicePixelRatio;
+  let step = getComputedStyle(root).getPropertyValue('--zoom');
+  window.addEventListener('resize', () => {
+    if (window.devicePixelRatio !== pixelRatio) {
+      pixelRatio = window.devicePixelRatio;
+      root.style.setProperty('--kept-zoom', step);
+    } else {
+      root.style.removeProperty('--kept-zoom');
+      step = getComputedStyle(root).getPropertyValue('--zoom');
+    }
   });
+
+  // The site is kept for use without a network (sw.js), once the page has loaded, so as not to slow
+  // it down. Where service workers are refused, the page works as before.
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  }
+
+  createTarnvik().then(start, failed);
 })();

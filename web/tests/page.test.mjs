@@ -88,7 +88,7 @@ const noNotice = async (page) => assert.equal(await page.$eval('#Notice', (d) =>
 
 describe('start-up', () => {
   test('shows the window with its controls, named by their ids, at their places', async () => {
-    const page = await fresh();
+    const page = await fresh({ width: 800, height: 600 });  // room for the window at 1×
     assert.equal(await page.$eval('title', (t) => t.textContent), title);
     assert.equal(await page.getAttribute('html', 'lang'), 'zh-CN');
     for (const name of controlNames) assert.equal(await page.locator(`#${name}`).count(), 1, name);
