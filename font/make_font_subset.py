@@ -2,15 +2,16 @@
 """Makes the program's fonts: the glyphs of Noto Sans CJK SC that its texts use, under a family name
 of its own, as OpenType for the window and as WOFF2 for the web page.
 
-The characters are those of every string literal in the C++ sources of the given directories, with
-printable ASCII (what the user types into the number boxes, and every digit the program writes).
+The characters are those of every string literal in the C++ sources given (files, or directories
+and all they hold), with printable ASCII (what the user types into the number boxes, and every
+digit the program writes).
 The window's font adds Latin-1 and the full-width forms of ASCII, which the number boxes read too.
 The page's font adds the characters of the page's own files (.js, .html) and, of the full-width
 forms, those that make a number, so that the font the page loads stays small; any other character
 the user types shows through the system's fonts.
 Texts added to the sources later are covered by the next build.
 
-Usage: make_font_subset.py window|page SOURCE.ttc FONT_NUMBER OUT.txt OUT.otf|OUT.woff2 SOURCE_DIR...
+Usage: make_font_subset.py window|page SOURCE.ttc FONT_NUMBER OUT.txt OUT.otf|OUT.woff2 SOURCE...
 OUT.txt receives the characters, one line, in code point order; the font's suffix picks its format.
 """
 import pathlib
@@ -61,10 +62,11 @@ def literal_characters(source: str) -> set[str]:
     return characters
 
 
-def program_characters(kind: str, directories: list[str]) -> str:
+def program_characters(kind: str, sources: list[str]) -> str:
     characters = {chr(code) for code in range(0x20, 0x7F)} | set(EXTRA_CHARACTERS[kind])
-    for directory in directories:
-        for path in sorted(pathlib.Path(directory).rglob("*")):
+    for source in sources:
+        given = pathlib.Path(source)
+        for path in [given] if given.is_file() else sorted(given.rglob("*")):
             if path.suffix in (".cpp", ".h"):
                 characters |= literal_characters(path.read_text(encoding="utf-8"))
             elif kind == "page" and path.suffix in (".js", ".html"):
@@ -86,8 +88,8 @@ def rename(font: TTFont) -> None:
 
 
 def main() -> None:
-    kind, source, font_number, text_path, font_path, *directories = sys.argv[1:]
-    text = program_characters(kind, directories)
+    kind, source, font_number, text_path, font_path, *sources = sys.argv[1:]
+    text = program_characters(kind, sources)
 
     options = subset.Options()
     options.font_number = int(font_number)
@@ -96,6 +98,12 @@ def main() -> None:
     # No layout features: with the Latin kerning kept, Qt's PDF writer loses the digits of a run
     # such as "200L/人*d" from the text a reader copies or searches.
     options.layout_features = []
+    if kind == "page":
+        # Every visitor downloads the page's font: without its hints and with its outlines written
+        # out in full (which WOFF2 compresses better than shared subroutines), it is a fifth
+        # smaller. Browsers draw CJK outlines unhinted on most systems anyway.
+        options.hinting = False
+        options.desubroutinize = True
     # Qt writes a PDF's text map from the font's character map, taking the lowest character of each
     # glyph. The full Noto Sans CJK maps the Kangxi radicals onto the glyphs of the common
     # ideographs (a copied "日" would read U+2F47); the subset maps only the program's characters.
