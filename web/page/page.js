@@ -432,6 +432,14 @@
     }
   }
 
+  function rememberProject(project) {
+    try {
+      localStorage.setItem(projectStore, JSON.stringify(project));
+    } catch {
+      // private browsing may refuse storage: the sheet still names the project this time
+    }
+  }
+
   function buildProject() {
     document.getElementById('ProjectHeading').textContent = facts.projectCaption;
     const fields = document.getElementById('ProjectFields');
@@ -445,15 +453,87 @@
       input.addEventListener('input', () => {
         const project = currentProject();
         model.setProject(project);
-        try {
-          localStorage.setItem(projectStore, JSON.stringify(project));
-        } catch {
-          // private browsing may refuse storage: the sheet still names the project this time
-        }
+        rememberProject(project);
       });
       fields.append(label, input);
     }
     model.setProject(currentProject());
+  }
+
+  // A saved calculation: 保存 downloads the window's calculation file, 打开 (or a file dropped on
+  // the page) opens one, 复制链接 copies a link whose fragment, never sent to a server, carries the
+  // inputs. The model reads and writes both; a file or link it refuses leaves a notice saying why.
+  function opened(result) {
+    if (result.opened) {
+      const project = model.project();
+      for (const { key } of facts.projectFields) document.getElementById('Project-' + key).value = project[key];
+      rememberProject(project);
+      if (result.calculated) calculationDate = today();
+    }
+    react(result);
+    if (result.calculated) announceResult();
+  }
+
+  async function openFile(file) {
+    // One byte past the limit is enough to tell a file that is too large.
+    const bytes = new Uint8Array(await file.slice(0, facts.savedCalculation.maxFileBytes + 1).arrayBuffer());
+    opened(model.openFile(bytes));
+  }
+
+  // A link's fragment, as the page was opened with or as the address bar changed it.
+  function openLink() {
+    if (location.hash.length > 1) opened(model.openLink(location.hash));
+  }
+
+  function saveFile() {
+    const saved = facts.savedCalculation;
+    const building = currentProject().building.replace(/[\\/:*?"<>|]/g, '-');
+    const link = make('a', { download: building ? building + saved.fileSuffix : saved.untitledFile });
+    link.href = URL.createObjectURL(new Blob([model.calculationFile()], { type: saved.mimeType }));
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }
+
+  async function copyLink() {
+    const link = location.href.split('#')[0] + '#' + model.calculationLink();
+    // The address bar holds the link too, for a browser that keeps the clipboard to itself.
+    history.replaceState(null, '', link);
+    const status = document.getElementById('ActionStatus');
+    try {
+      await navigator.clipboard.writeText(link);
+      status.textContent = facts.savedCalculation.linkCopied;
+    } catch {
+      status.textContent = link;
+    }
+  }
+
+  function buildFileActions() {
+    const saved = facts.savedCalculation;
+    const actions = document.getElementById('Actions');
+    const chooser = make('input', { id: 'CalculationFile', type: 'file', hidden: '',
+      accept: saved.fileSuffix + ',' + saved.mimeType + ',application/json' });
+    chooser.addEventListener('change', () => {
+      if (chooser.files.length) openFile(chooser.files[0]);
+      chooser.value = '';
+    });
+    for (const [id, caption, act] of [['SaveCalculation', saved.saveCaption, saveFile],
+      ['OpenCalculation', saved.openCaption, () => chooser.click()],
+      ['CopyLink', saved.copyLinkCaption, copyLink]]) {
+      const button = make('button', { id, type: 'button' });
+      button.textContent = caption;
+      button.addEventListener('click', act);
+      actions.append(button);
+    }
+    actions.append(chooser, make('span', { id: 'ActionStatus', role: 'status' }));
+    // A file dropped anywhere on the page opens, rather than replacing the page.
+    document.addEventListener('dragover', (event) => {
+      if (event.dataTransfer.types.includes('Files')) event.preventDefault();
+    });
+    document.addEventListener('drop', (event) => {
+      if (!event.dataTransfer.files.length) return;
+      event.preventDefault();
+      openFile(event.dataTransfer.files[0]);
+    });
   }
 
   function build() {
@@ -472,6 +552,7 @@
     document.getElementById('NoticeTitle').textContent = facts.noticeTitle;
     document.getElementById('NoticeOk').textContent = facts.noticeButton;
     document.getElementById('PrintSheet').textContent = facts.printSheetCaption;
+    buildFileActions();
     // Every printed page names its number and the program, as the window's PDF does.
     document.styleSheets[0].insertRule(facts.sheetPageRule, document.styleSheets[0].cssRules.length);
     buildProject();
@@ -488,6 +569,8 @@
     const first = elements[facts.startFocus];
     first.focus();
     first.select();
+    if (location.hash.length > 1) openLink();
+    window.addEventListener('hashchange', openLink);
     document.getElementById('MainForm').removeAttribute('aria-busy');
     document.documentElement.dataset.ready = 'true';
     performance.mark('ready');

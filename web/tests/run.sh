@@ -11,4 +11,4 @@ if [ ! -f "$site/tarnvik.wasm" ]; then
 fi
 cd "$(dirname "$0")"
 [ -f node_modules/.package-lock.json ] || npm ci --no-audit --no-fund
-TARNVIK_SITE=$site TARNVIK_SCREENSHOTS=$screenshots exec node --test page.test.mjs
+TARNVIK_SITE=$site TARNVIK_SCREENSHOTS=$screenshots exec node --test --test-concurrency=1 page.test.mjs saved_calculation.test.mjs
