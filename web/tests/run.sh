@@ -16,5 +16,5 @@ export TARNVIK_SITE=$site TARNVIK_SCREENSHOTS=$screenshots
 status=0
 # The cases of page.test.mjs in each browser; the service worker's, through chromium's DevTools protocol.
 TARNVIK_BROWSER=chromium node --test page.test.mjs chromium.test.mjs || status=1
-TARNVIK_BROWSER=firefox node --test page.test.mjs || status=1
+TARNVIK_BROWSER=firefox TARNVIK_SCREENSHOTS=$screenshots/firefox node --test page.test.mjs || status=1
 exit $status
