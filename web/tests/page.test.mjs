@@ -23,7 +23,14 @@ let server;
 let browser;
 let opened = [];
 
+const folder = process.env.TARNVIK_SCREENSHOTS;
+// A screenshot for a person to look at, where the run keeps them.
+async function shoot(page, name, options = {}) {
+  if (folder) await page.screenshot({ path: `${folder}/${name}.png`, ...options });
+}
+
 before(async () => {
+  if (folder) mkdirSync(folder, { recursive: true });
   server = await serve();
   browser = await launch();
 });
@@ -35,7 +42,7 @@ after(async () => {
 
 // A fresh page, at its start-up state; checked on close for stray errors and foreign requests.
 async function fresh(viewport) {
-  const opening = await openPage(browser.context, server.url, viewport);
+  const opening = await openPage(browser, server.url, viewport);
   opened.push(opening);
   return opening.page;
 }
@@ -111,7 +118,7 @@ describe('start-up', () => {
     if (existsSync(`${site}/tarnvik.woff2`)) {
       const fonts = await page.evaluate(async () => {
         await document.fonts.ready;
-        return [...document.fonts].map((font) => `${font.family} ${font.status}`);
+        return [...document.fonts].map((font) => `${font.family.replaceAll('"', '')} ${font.status}`);
       });
       assert.deepEqual(fonts, ['Tarnvik Sans loaded']);
     }
@@ -356,7 +363,6 @@ describe('Calculate and Return', () => {
     const sheet = await page.textContent('#Sheet');
     for (const line of startReport.split('\n')) assert.ok(sheet.includes(line), line);
     assert.ok(sheet.includes('住宅、集体宿舍、招待所、旅馆'));
-    const folder = process.env.TARNVIK_SCREENSHOTS;
     if (folder) await page.screenshot({ path: `${folder}/page-printed-sheet.png`, fullPage: true });
     await page.emulateMedia({ media: 'screen' });
     await page.click('#Command2');
@@ -457,13 +463,15 @@ describe('Calculate and Return', () => {
   }
 });
 
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+// axe's findings on the page as it stands; `rules` turns on rules axe leaves off by default.
+async function scan(page, rules = {}) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
+  const result = await page.evaluate((r) => window.axe.run(document, { rules: r }), rules);
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
+}
+
 describe('accessibility and looks', () => {
-  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-  const scan = async (page) => {
-    await page.evaluate(axeSource);
-    const result = await page.evaluate(() => window.axe.run(document));
-    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
-  };
 
   test('axe finds no violation at start, with the list open, with a report and with a notice', async () => {
     const page = await fresh();
@@ -484,7 +492,6 @@ describe('accessibility and looks', () => {
   });
 
   test('screenshots at 100 % and on a 360 px phone', async () => {
-    const folder = process.env.TARNVIK_SCREENSHOTS;
     if (folder) mkdirSync(folder, { recursive: true });
     const page = await fresh({ width: 1024, height: 600 });
     if (folder) await page.screenshot({ path: `${folder}/page-100.png` });
@@ -503,4 +510,179 @@ describe('accessibility and looks', () => {
     assert.ok(await phone.evaluate(() => document.documentElement.scrollWidth <= 360));
     if (folder) await phone.screenshot({ path: `${folder}/page-360-report.png`, fullPage: true });
   });
+});
+
+// The frame of the window as the page draws it: its box in CSS pixels.
+const frame = (page) => page.$eval('#MainForm', (e) => {
+  const box = e.getBoundingClientRect();
+  return { left: box.left, top: box.top, width: box.width, height: box.height };
+});
+
+// A page whose module is held back or refused; not waited for, nor checked for errors (a module
+// that fails reports itself in the console).
+async function withoutModule(viewport, refusal) {
+  const page = await browser.newPage();
+  await page.setViewportSize(viewport);
+  await page.refuse('tarnvik.wasm', refusal);
+  await page.goto(server.url);
+  return page;
+}
+
+describe('loading', () => {
+  for (const viewport of [{ width: 1920, height: 1080 }, { width: 360, height: 740 }]) {
+    test(`at ${viewport.width} px the window's frame shows at once, at its size, saying 加载中…`, async () => {
+      const page = await withoutModule(viewport, { hang: true });
+      await page.waitForFunction(() => document.fonts.status === 'loaded');
+      assert.equal(await page.textContent('#Loading'), '加载中…');
+      assert.equal(await page.isVisible('#Loading'), true);
+      assert.equal(await page.getAttribute('#Loading', 'role'), 'status');
+      assert.equal(await page.getAttribute('#MainForm', 'aria-busy'), 'true');
+      assert.equal(await page.locator('#Text2').count(), 0);
+      for (const id of ['LoadFailure', 'Actions', 'Project']) assert.equal(await page.isVisible(`#${id}`), false, id);
+      const loading = await frame(page);
+      await shoot(page, `page-loading-${viewport.width}`);
+      assert.deepEqual(await scan(page), []);
+      await page.close();
+      const ready = await frame(await fresh(viewport));
+      for (const side of ['left', 'top', 'width', 'height']) {
+        assert.ok(Math.abs(loading[side] - ready[side]) < 0.5, `${side}: ${loading[side]} loading, ${ready[side]} ready`);
+      }
+    });
+
+    test(`at ${viewport.width} px a module that cannot load is reported, and 重试 loads the page again`, async () => {
+      const page = await withoutModule(viewport, {});
+      await page.waitForSelector('#LoadFailure:not([hidden])');
+      assert.equal(await page.textContent('#LoadFailure p'), '无法加载计算程序。请检查网络连接后重试。');
+      assert.equal(await page.getAttribute('#LoadFailure', 'role'), 'alert');
+      assert.equal(await page.isVisible('#Loading'), false);
+      assert.equal(await page.getAttribute('#MainForm', 'aria-busy'), null);
+      assert.equal(await page.isVisible('#Project'), false);
+      await page.waitForFunction(() => document.fonts.status === 'loaded');
+      await shoot(page, `page-load-failure-${viewport.width}`);
+      assert.deepEqual(await scan(page), []);
+      await page.evaluate(() => { window.before = true; });
+      await page.click('#Retry');
+      await page.waitForFunction(() => !('before' in window) && !document.getElementById('LoadFailure').hidden);
+      await page.close();
+    });
+  }
+
+  test('without JavaScript the page says that it needs it', async () => {
+    const withoutScripts = await launch(undefined, { javaScript: false });
+    try {
+      const page = await withoutScripts.newPage();
+      await page.setViewportSize({ width: 1024, height: 600 });
+      await page.goto(server.url);
+      assert.equal(await page.textContent('#MainForm noscript p'), '本页面需要启用 JavaScript。');
+      assert.equal(await page.isVisible('#MainForm noscript p'), true);
+      assert.equal(await page.isVisible('#Loading'), false);
+      await shoot(page, 'page-noscript');
+    } finally {
+      await withoutScripts.close();
+    }
+  });
+});
+
+describe('phone and desktop', () => {
+  const phone = { width: 360, height: 740 };
+  const numberBoxes = ['Text1', 'Text2', 'Text3'];
+
+  test('on a phone every control is at least 24 px, a choice answers on its whole row', async () => {
+    const page = await fresh(phone);
+    const small = () => page.evaluate(() => {
+      const seen = (e) => e.getBoundingClientRect().width > 0;
+      const targets = [...document.querySelectorAll('input[type=text], button, [role=combobox], [role=option], .choice')];
+      return targets.filter(seen).map((e) => [e.id || e.firstChild.id, e.getBoundingClientRect()])
+        .filter(([, box]) => box.width < 24 || box.height < 24).map(([id, box]) => `${id} ${box.width}×${box.height}`);
+    });
+    assert.deepEqual(await small(), []);
+    await page.click('#Combo1');
+    assert.deepEqual(await small(), []);
+    await page.keyboard.press('Escape');
+    // A choice's caption fills its row: a touch at the row's corner still chooses it.
+    for (const id of ['Option2', 'Option9', 'Check2']) {
+      const box = await page.$eval(`#${id}`, (e) => {
+        const row = e.parentElement.getBoundingClientRect().toJSON();
+        const caption = e.labels[0].getBoundingClientRect();
+        return { row, caption: { top: caption.top, bottom: caption.bottom, right: caption.right } };
+      });
+      assert.ok(box.caption.top <= box.row.top + 0.5 && box.caption.bottom >= box.row.bottom - 0.5, id);
+      const before = await checked(page, id);
+      await page.mouse.click(box.caption.right - 2, box.row.top + 1);
+      assert.notEqual(await checked(page, id), before, id);
+    }
+  });
+
+  test('axe finds no target smaller than 24 px on a phone, at start, with the list open, with a report', async () => {
+    const page = await fresh(phone);
+    const rules = { 'target-size': { enabled: true } };
+    assert.deepEqual(await scan(page, rules), []);
+    await page.click('#Combo1');
+    assert.deepEqual(await scan(page, rules), []);
+    await page.keyboard.press('Escape');
+    await page.click('#Command1');
+    assert.deepEqual(await scan(page, rules), []);
+  });
+
+  for (const [viewport, fontSize] of [[phone, '16px'], [{ width: 1024, height: 768 }, null]]) {
+    test(`at ${viewport.width} px the number boxes ask for a decimal keypad${fontSize ? ', in 16 px text' : ''}`, async () => {
+      const page = await fresh(viewport);
+      for (const id of numberBoxes) {
+        assert.equal(await page.getAttribute(`#${id}`, 'inputmode'), 'decimal', id);
+        if (fontSize) assert.equal(await page.$eval(`#${id}`, (e) => getComputedStyle(e).fontSize), fontSize, id);
+      }
+    });
+  }
+
+  for (const viewport of [phone, { width: 1366, height: 768 }]) {
+    test(`at ${viewport.width} px the volume's two terms show as text under the volume`, async () => {
+      const page = await fresh(viewport);
+      assert.equal(await page.isVisible('#VolumeTerms'), false);
+      await page.click('#Command1');
+      const terms = await page.textContent('#VolumeTerms');
+      assert.equal(terms, '污水部分 Vw = 10.5m³，污泥部分 Vn = 6.35m³');
+      assert.equal(await page.getAttribute('#Label7', 'title'), terms);
+      const [volume, shown, form] = await page.evaluate(() => ['Label7', 'VolumeTerms', 'MainForm']
+        .map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+      assert.ok(shown.top >= volume.bottom && shown.left >= 0 && shown.right <= viewport.width + 0.5);
+      assert.ok(await page.$eval('#VolumeTerms', (e) => e.getBoundingClientRect().width <= e.parentElement.clientWidth));
+      // On a phone inside the window, over the report; on a larger screen under the window.
+      if (viewport === phone) assert.ok(shown.bottom <= (await page.$eval('#Text4', (e) => e.getBoundingClientRect().top)));
+      else assert.ok(shown.top >= form.bottom);
+      // A stop leaves the terms of the volume shown.
+      await type(page, 'Text2', '');
+      await type(page, 'Text3', '1000');
+      await page.click('#Command1');
+      assert.equal(await page.textContent('#VolumeTerms'), terms);
+      await type(page, 'Text2', '150');
+      await type(page, 'Text3', '1000');
+      await page.click('#Command1');
+      const larger = await page.textContent('#VolumeTerms');
+      assert.notEqual(larger, terms);
+      assert.match(larger, /^污水部分 Vw = [\d.]+m³，污泥部分 Vn = [\d.]+m³$/);
+    });
+  }
+
+  // The largest whole or half step at which the window and the actions under it fit the screen.
+  for (const [width, height, step] of [[540, 700, 1], [800, 600, 1], [1024, 768, 1.5], [1366, 768, 2],
+    [1920, 1080, 2.5], [2560, 1440, 3.5], [3000, 500, 1]]) {
+    test(`at ${width}×${height} the window is drawn at ${step}×, laid out, not magnified`, async () => {
+      const page = await fresh({ width, height });
+      const box = await frame(page);
+      assert.deepEqual([box.width, box.height], [518 * step, 295 * step]);
+      assert.ok(box.left >= 0 && box.left + box.width <= width && box.top + box.height <= height);
+      const actions = await page.$eval('#Actions', (e) => e.getBoundingClientRect().bottom);
+      if (step > 1) assert.ok(actions <= height, `the actions end at ${actions}`);
+      assert.equal(await page.$eval('#MainForm', (e) => getComputedStyle(e).transform), 'none');
+      // Every control at its place in twips, times the step.
+      const text2 = await page.$eval('#Text2', (e) => {
+        const box = e.getBoundingClientRect();
+        const window = document.getElementById('MainForm').getBoundingClientRect();
+        return [box.left - window.left, box.top - window.top, box.width, box.height];
+      });
+      assert.deepEqual(text2.map((v) => Math.round((v * 15) / step)), [1200, 1320, 855, 270]);
+      assert.equal(await page.$eval('#Text2', (e) => getComputedStyle(e).fontSize), `${12 * step}px`);
+      if (width === 1920) await shoot(page, `page-${width}`);
+    });
+  }
 });

@@ -1,9 +1,8 @@
 // Saved calculations on the page: 保存 and 打开, a dropped file, 复制链接 and a link opened, each
 // giving back the window it was saved from; a file or link the model refuses leaves a notice.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { launch, openPage, serve } from './browser.mjs';
+import { browserName, launch, openPage, serve } from './browser.mjs';
 
 let server;
 let browser;
@@ -12,7 +11,7 @@ const opened = [];
 before(async () => {
   server = await serve();
   browser = await launch();
-  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  if (browser.context) await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
 });
 
 after(async () => {
@@ -22,13 +21,39 @@ after(async () => {
 });
 
 async function fresh(url = server.url) {
-  const opening = await openPage(browser.context, url);
+  const opening = await openPage(browser, url);
   opened.push(opening);
   return opening.page;
 }
 
 async function type(page, id, text) {
   await page.fill(`#${id}`, text);
+}
+
+// What 保存 downloads: the page's download link is followed here instead of by the browser.
+async function save(page) {
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function () {
+      window.savedFile = fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text }));
+    };
+  });
+  await page.click('#SaveCalculation');
+  return page.evaluate(() => window.savedFile);
+}
+
+// A file chosen with 打开, or dropped on the page.
+async function open(page, text, { dropped = false } = {}) {
+  await page.evaluate(({ text, dropped }) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'chosen.tarnvik'));
+    if (dropped) {
+      document.getElementById('Sheet').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      return;
+    }
+    const chooser = document.getElementById('CalculationFile');
+    chooser.files = transfer.files;
+    chooser.dispatchEvent(new Event('change'));
+  }, { text, dropped });
 }
 
 // Everything the window shows of its state, and the project beside it unless left out.
@@ -86,17 +111,16 @@ describe('calculation files', () => {
       const page = await fresh();
       await page.fill('#Project-building', '3/号楼');
       await session(page);
-      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#SaveCalculation')]);
-      assert.equal(download.suggestedFilename(), '3-号楼.tarnvik');
-      const file = readFileSync(await download.path());
-      assert.equal(JSON.parse(file.toString('utf8')).format, 'tarnvik-calculation');
+      const file = await save(page);
+      assert.equal(file.name, '3-号楼.tarnvik');
+      assert.equal(JSON.parse(file.text).format, 'tarnvik-calculation');
       const expected = await calculated(page);
       await page.evaluate(() => localStorage.clear());
 
       const other = await fresh();
       await type(other, 'Text2', '42');
       await other.click('#Command1');
-      await other.setInputFiles('#CalculationFile', { name: 'saved.tarnvik', mimeType: 'application/json', buffer: file });
+      await open(other, file.text);
       await other.waitForFunction((report) => document.getElementById('Text4').value === report,
         expected.Text4.slice(expected.Text4.indexOf(' ') + 1));
       assert.deepEqual(await shownState(other), expected);
@@ -107,12 +131,7 @@ describe('calculation files', () => {
 
   test('a file dropped on the page opens', async () => {
     const page = await fresh();
-    await page.evaluate(() => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File(['{"format":"tarnvik-calculation","version":1,"inputs":{"total":"640"}}'],
-        'dropped.tarnvik'));
-      document.getElementById('Sheet').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    });
+    await open(page, '{"format":"tarnvik-calculation","version":1,"inputs":{"total":"640"}}', { dropped: true });
     await page.waitForFunction(() => document.getElementById('Text2').value === '640');
     assert.equal(await page.isVisible('#Text4'), true);
   });
@@ -131,7 +150,7 @@ describe('calculation files', () => {
       await page.click('#Command1');
       await type(page, 'Text1', '150');
       const before = await shownState(page);
-      await page.setInputFiles('#CalculationFile', { name: 'bad.tarnvik', mimeType: 'application/json', buffer: Buffer.from(content) });
+      await open(page, content);
       const message = await noticeMessage(page);
       assert.ok(message.startsWith('无法打开这项计算。'), message);
       assert.ok(message.includes(saying), message);
@@ -146,11 +165,16 @@ describe('links', () => {
     await page.fill('#Project-projectName', '滨江花园');
     await sessions.fullWidthTotalConcreteLowInlet(page);
     await page.click('#CopyLink');
-    await page.waitForFunction(() => document.getElementById('ActionStatus').textContent === '链接已复制');
-    const link = await page.evaluate(() => navigator.clipboard.readText());
+    await page.waitForFunction(() => document.getElementById('ActionStatus').textContent !== '');
+    // The address bar holds the link in any case; the clipboard, where the browser lets the page
+    // write to it (chromium here, given the permission).
+    const link = await page.evaluate(() => location.href);
     assert.ok(link.startsWith(server.url + '#v1&class=3&total=%EF%BC%98%EF%BC%90%EF%BC%90&'), link);
     assert.ok(!link.includes('%E6%BB%A8'), 'the project stays out of the link');
-    assert.equal(await page.evaluate(() => location.href), link);
+    if (browserName === 'chromium') {
+      assert.equal(await page.textContent('#ActionStatus'), '链接已复制');
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+    }
     const expected = await shownState(page, false);
     await page.evaluate(() => localStorage.clear());
 
@@ -174,7 +198,7 @@ describe('links', () => {
   for (const [name, fragment, saying] of badLinks) {
     test(`a link with ${name} opens the window as it starts, saying why`, async () => {
       const start = await shownState(await fresh(), false);
-      const page = await openPage(browser.context, server.url + fragment);
+      const page = await openPage(browser, server.url + fragment);
       opened.push(page);
       const message = await noticeMessage(page.page);
       assert.ok(message.includes(saying), message);
