@@ -144,7 +144,7 @@ class FirefoxPage {
       }
     }, media === 'print');
   }
-  waitForFunction(code) { return this.native.waitForFunction(code); }
+  waitForFunction(code, argument) { return this.native.waitForFunction(code, {}, argument); }
   async waitForSelector(selector) { await this.native.waitForSelector(selector); }
 
   getAttribute(selector, name) { return this.$eval(selector, (e, n) => e.getAttribute(n), name); }

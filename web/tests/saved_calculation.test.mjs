@@ -33,12 +33,15 @@ async function type(page, id, text) {
 // What 保存 downloads: the page's download link is followed here instead of by the browser.
 async function save(page) {
   await page.evaluate(() => {
-    HTMLAnchorElement.prototype.click = function () {
-      window.savedFile = fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text }));
+    const create = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      window.savedBlob = blob;
+      return create(blob);
     };
+    HTMLAnchorElement.prototype.click = function () { window.savedName = this.download; };
   });
   await page.click('#SaveCalculation');
-  return page.evaluate(() => window.savedFile);
+  return page.evaluate(async () => ({ name: window.savedName, text: await window.savedBlob.text() }));
 }
 
 // A file chosen with 打开, or dropped on the page.
