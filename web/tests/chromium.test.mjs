@@ -146,10 +146,12 @@ describe('zoom', () => {
     assert.equal(await frameWidth(), 518 * 2.5);
     // 125 %: the screen is 1536 × 864 CSS pixels of 1.25 device pixels each.
     await screen(1536, 864, 1.25);
-    await page.waitForFunction(() => window.devicePixelRatio === 1.25);
+    // Each change waited for until the page has seen it: two changes close together may come as
+    // one resize event, which would read as a zoom alone.
+    await page.waitForFunction(() => document.documentElement.style.getPropertyValue('--kept-zoom') !== '');
     assert.equal(await frameWidth(), 518 * 2.5);
     await screen(1400, 864, 1.25);
-    await page.waitForFunction(() => window.innerWidth === 1400);
+    await page.waitForFunction(() => document.documentElement.style.getPropertyValue('--kept-zoom') === '');
     assert.equal(await frameWidth(), 518 * 2);
     await page.close();
   });
