@@ -383,13 +383,17 @@ Reaction playBuilding(WindowModel& window, const Building& building) {
     return classChosen.notice.empty() ? window.pressed(c::calculate) : classChosen;
 }
 
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
+}
+
 std::optional<Refusal> setBoxText(Building& building, const BuildingOption& option,
                                   std::string_view text, std::string_view writtenAs) {
     if (optionKind(option) != ControlKind::textBox)
         return setBuildingOption(building, option, text, writtenAs);
     // A box holds one line of text, as typed.
-    if (std::any_of(text.begin(), text.end(),
-                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }))
+    if (hasControlCharacter(text))
         return Refusal{concat({option.name, refusal::invalidSuffix}),
                        concat({writtenAs, "：含有控制字符"})};
     if (auto refused = tooLong(option, text, text, writtenAs)) return refused;

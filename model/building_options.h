@@ -87,6 +87,9 @@ std::optional<Refusal> setBuildingOption(Building& building, const BuildingOptio
 std::optional<Refusal> setBoxText(Building& building, const BuildingOption& option,
                                   std::string_view text, std::string_view writtenAs);
 
+// Whether a text holds a control character, which no line the user typed does.
+bool hasControlCharacter(std::string_view text);
+
 // What one building gave: a calculation, or a notice, or the silent stop, each with its code.
 struct BuildingOutcome {
     const Building* building = nullptr;

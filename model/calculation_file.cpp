@@ -39,11 +39,6 @@ std::vector<std::pair<std::string_view, std::string>> savedInputs(const WindowMo
     return inputs;
 }
 
-bool hasControlCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
-}
-
 // One input of a file or a link, by its column name; `bad` is the refusal for a name that is none.
 std::optional<Refusal> readInput(Building& building, std::vector<std::string_view>& seen,
                                  std::string_view name, std::string_view text,

@@ -53,9 +53,11 @@ fi
 if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
     apt-get install -y -qq "./$deb"
     tests/screenshot_test.sh /usr/bin/tarnvik build/default/screenshots/installed.png
-    # The desktop knows a calculation file and what opens it.
+    # The desktop knows a calculation file and what opens it. The type is asked of GLib, which
+    # reads the shared MIME database as file managers do; xdg-mime outside a desktop asks file(1).
     printf '{}' >"$scratch/3号楼.tarnvik"
-    [ "$(xdg-mime query filetype "$scratch/3号楼.tarnvik")" = application/x-tarnvik ] ||
+    [ "$(gio info -a standard::content-type "$scratch/3号楼.tarnvik" |
+        sed -n 's/^ *standard::content-type: //p')" = application/x-tarnvik ] ||
         { echo "the calculation file's type is not installed"; exit 1; }
     [ "$(xdg-mime query default application/x-tarnvik)" = org.tarnvik.Tarnvik.desktop ] ||
         { echo "the calculation file does not open with the program"; exit 1; }

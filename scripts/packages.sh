@@ -11,7 +11,7 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # drive Debian's chromium through playwright-core and firefox-esr through puppeteer-core, from npm.
 web_packages=(emscripten esbuild librsvg2-bin nodejs chromium firefox-esr)
 package_packages=(dpkg-dev fakeroot file desktop-file-utils appstream lintian libxml2-utils
-    shared-mime-info xdg-utils)
+    shared-mime-info libglib2.0-bin xdg-utils)
 
 # Runs a command as root: directly when root, else through sudo.
 as_root() {
