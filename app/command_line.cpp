@@ -103,6 +103,10 @@ int runSheet(const Arguments& arguments) {
             return failed;
         }
         auto& saved = std::get<SavedCalculation>(read);
+        if (const auto refusal = readTypedAsNumbers(saved.building)) {
+            printLine(stderr, cannotOpenNotice(*refusal));
+            return failed;
+        }
         building = std::move(saved.building);
         project = saved.project.value_or(ProjectInfo{});
     }

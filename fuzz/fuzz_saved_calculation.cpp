@@ -1,7 +1,9 @@
 // A saved calculation, as a file or as a link, from anyone's machine. Whatever is read opens on a
 // window, and saving that window and opening it again gives the same window: a file the program
-// accepts it can always give back.
+// accepts it can always give back. Read by the command line, every box holds a number the window
+// reads as it is written, or the file is refused with why.
 #include "calculation_file.h"
+#include "numeric_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +31,16 @@ void check(const std::variant<tarnvik::SavedCalculation, tarnvik::Refusal>& read
         require(!refusal->code.empty() && !refusal->message.empty());
         return;
     }
+    Building strict = std::get<SavedCalculation>(read).building;
+    if (const auto refused = readTypedAsNumbers(strict)) {
+        require(!refused->code.empty() && !refused->message.empty());
+    } else {
+        for (const auto& [box, text] : strict.typed) {
+            const auto number = parseStrictNumber(text);
+            require(text.empty() || (number && *number == parseLeadingNumber(text)));
+        }
+    }
+
     WindowModel window;
     openCalculation(window, std::get<SavedCalculation>(read));
 

@@ -388,6 +388,17 @@ bool hasControlCharacter(std::string_view text) {
                        [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
 }
 
+std::optional<Refusal> readTypedAsNumbers(Building& building) {
+    const auto typed = std::exchange(building.typed, {});
+    for (const auto& [box, text] : typed) {
+        const BuildingOption& option = *optionOfControl(box);
+        if (auto refused =
+                setNumber(building, option, text, optionCaption(option, Language::chinese)))
+            return refused;
+    }
+    return std::nullopt;
+}
+
 std::optional<Refusal> setBoxText(Building& building, const BuildingOption& option,
                                   std::string_view text, std::string_view writtenAs) {
     if (optionKind(option) != ControlKind::textBox)

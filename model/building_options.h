@@ -90,6 +90,12 @@ std::optional<Refusal> setBoxText(Building& building, const BuildingOption& opti
 // Whether a text holds a control character, which no line the user typed does.
 bool hasControlCharacter(std::string_view text);
 
+// A saved calculation's boxes read as the command line reads its options: a text that is no
+// number as a whole ("abc", "12abc") is refused, one the window would read otherwise than it is
+// written ("1,200" as 1) is typed as the number it writes, so that nothing the command line puts
+// out is calculated from a text it could not read.
+std::optional<Refusal> readTypedAsNumbers(Building& building);
+
 // What one building gave: a calculation, or a notice, or the silent stop, each with its code.
 struct BuildingOutcome {
     const Building* building = nullptr;

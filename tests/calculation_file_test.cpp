@@ -271,6 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{
             "projectNotText",
             R"({"format":"tarnvik-calculation","version":1,"inputs":{},"project":{"designer":7}})",
+            "calculation-member", "designer"},
+        BadInput{
+            "projectTwoLines",
+            R"({"format":"tarnvik-calculation","version":1,"inputs":{},)"
+            R"("project":{"designer":"A\nB"}})",
             "calculation-member", "designer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -294,6 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"badEscape", "#v1&total=8%G0", "link-malformed", "解码"},
                     BadInput{"notUtf8", "#v1&total=%FF", "link-malformed", "解码"},
                     BadInput{"badValue", "#v1&hours=13", "hours-invalid", "13"},
+                    BadInput{"twoLines", "#v1&quota=1%0A2", "quota-invalid", "控制字符"},
                     BadInput{"tooLong", "#v1&" + std::string(200 * 1024, 'a'), "link-malformed",
                              "过长"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -13,6 +13,11 @@ failures=0
 case_number=0
 printf 'label,colour\nA,red\n' >"$out/bad-header.csv"
 printf '{"format":"tarnvik-calculation","version":2,"inputs":{}}' >"$out/future.tarnvik"
+# Files with a total as someone may have typed or written it.
+for total in abc 12abc 1,200 ''; do
+    printf '{"format":"tarnvik-calculation","version":1,"inputs":{"total":"%s"}}' "$total" \
+        >"$out/total-${total:-empty}.tarnvik"
+done
 
 fail() {
     echo "FAIL: $*"
@@ -94,6 +99,9 @@ done <<'TABLE'
 1|err|无法打开这项计算|--sheet $out/future.tarnvik
 1|err|文件由更新版本的程序保存|--sheet $out/future.tarnvik
 1|err|无法读取文件“$out/none.tarnvik”：文件不存在|--sheet $out/none.tarnvik
+1|err|设计总人数：无效的值“abc”，应为一个数|--sheet $out/total-abc.tarnvik
+1|err|设计总人数：无效的值“12abc”|--sheet $out/total-12abc.tarnvik --format json
+1|out|"code":"total-empty"|--sheet $out/total-empty.tarnvik --format json
 2|err|选项冲突：计算文件仅用于 --sheet|$data/calculation.tarnvik --format json
 2|err|多余的参数：|--sheet $data/calculation.tarnvik $data/calculation.tarnvik
 TABLE
@@ -128,6 +136,7 @@ same_as_options() {  # same_as_options NAME "FILE OPTIONS" "OPTIONS"
 }
 file_options="--class 3 --total ８００ --quota 150 --users 500 --hours 24 --days 360 --structure concrete-low --vehicle no"
 same_as_options file "$data/calculation.tarnvik" "$file_options"
+same_as_options grouped "$out/total-1,200.tarnvik" "--total 1,200"
 same_as_options overridden "$data/calculation.tarnvik --total 900 --users 600 --structure brick" \
     "$file_options --total 900 --users 600 --structure brick"
 
