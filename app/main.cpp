@@ -1,7 +1,6 @@
-#include "application_identity.h"
-#include "command_line.h"
-#include "main_form.h"
-#include "sheet_output.h"
+#include "cli/command_line.h"
+#include "document/application_setup.h"
+#include "form/main_form.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // Times the engine's reading and writing against the C library, with the same harness natively and
 // as WebAssembly under node (Google Benchmark does not build for WebAssembly). Prints the median of
 // several runs, in nanoseconds per call, and the ratios the engine is held to.
-#include "numeric_text.h"
+#include "engine/numeric_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // Conversions against the C library on the same inputs, and one whole Calculate.
-#include "calculate.h"
-#include "numeric_text.h"
+#include "engine/calculate.h"
+#include "engine/numeric_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // "empty" a bare window of the same size, the floor any Qt window pays, and "label" the same
 // window with one short Chinese caption, the floor of any window that shows Chinese text.
 // "calculate" also times one click on Calculate until the report is repainted (nanoseconds).
-#include "main_form.h"
+#include "form/main_form.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,12 +1,14 @@
-#include "arguments.h"
+#include "cli/arguments.h"
 
-#include "building_class.h"
-#include "calculation_file.h"
-#include "calculation_sheet.h"
-#include "concat.h"
-#include "controls.h"
-#include "numeric_text.h"
-#include "outcome_format.h"
+#include "cli/batch_rows.h"
+#include "cli/nearest_name.h"
+#include "engine/building_class.h"
+#include "model/calculation_file.h"
+#include "engine/concat.h"
+#include "model/controls.h"
+#include "engine/numeric_text.h"
+#include "engine/utf8_text.h"
+#include "model/option_values.h"
 
 #include <algorithm>
 
@@ -15,6 +17,9 @@ namespace {
 
 namespace a = argumentName;
 namespace o = optionName;
+
+constexpr std::string_view tickValueName = "yes|no";
+static_assert(tickValueName.starts_with(yesWord) && tickValueName.ends_with(noWord));
 
 constexpr ArgumentSpec specs[] = {
     {a::sheet, {}, {}, "计算一栋建筑，输出计算书", {}, {}},
@@ -47,13 +52,14 @@ constexpr ArgumentSpec specs[] = {
     {o::days, {}, "天", {}, o::days, {}},
     {o::discharge, {}, "方式", {}, o::discharge, {}},
     {o::structure, {}, "结构", {}, o::structure, {}},
-    {o::cover, {}, "yes|no", {}, o::cover, {}},
-    {o::vehicle, {}, "yes|no", {}, o::vehicle, {}},
-    {o::groundwater, {}, "yes|no", {}, o::groundwater, {}},
-    {"toilet-only", {}, {}, "同 --discharge toilet-only", o::discharge, "toilet-only"},
-    {"no-cover", {}, {}, "同 --cover no", o::cover, "no"},
-    {"no-vehicle", {}, {}, "同 --vehicle no", o::vehicle, "no"},
-    {"no-groundwater", {}, {}, "同 --groundwater no", o::groundwater, "no"},
+    {o::cover, {}, tickValueName, {}, o::cover, {}},
+    {o::vehicle, {}, tickValueName, {}, o::vehicle, {}},
+    {o::groundwater, {}, tickValueName, {}, o::groundwater, {}},
+    // Switches for a value; their help names it.
+    {"toilet-only", {}, {}, {}, o::discharge, "toilet-only"},
+    {"no-cover", {}, {}, {}, o::cover, noWord},
+    {"no-vehicle", {}, {}, {}, o::vehicle, noWord},
+    {"no-groundwater", {}, {}, {}, o::groundwater, noWord},
     {a::help, "-h", {}, "显示本帮助", {}, {}},
     {a::helpAll, {}, {}, "显示本帮助，以及批量文件的列和各列可用的值", {}, {}},
     {a::version, "-v", {}, "显示版本", {}, {}},
@@ -73,19 +79,6 @@ const ArgumentSpec* findShort(std::string_view name) {
 
 std::string dashed(std::string_view name) { return concat({"--", name}); }
 
-// Columns a text takes in a terminal: a Chinese character takes two.
-std::size_t displayWidth(std::string_view text) {
-    std::size_t width = 0;
-    for (char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80)
-            ++width;
-        else if ((byte & 0xC0) != 0x80)
-            width += 2;
-    }
-    return width;
-}
-
 // A choice's word, with the window's caption where that says more ("brick 砖砌", but "12").
 std::string choiceText(const std::pair<std::string, std::string>& choice,
                        std::string_view between) {
@@ -94,37 +87,14 @@ std::string choiceText(const std::pair<std::string, std::string>& choice,
     return concat({word, between, caption});
 }
 
-// The option whose name is nearest to a misspelt one, by the letters they share in order.
-std::string_view nearestOption(std::string_view name) {
-    std::string_view nearest;
-    std::size_t best = 0;
-    for (const ArgumentSpec& spec : specs) {
-        std::vector<std::size_t> row(spec.name.size() + 1, 0);
-        for (char ch : name) {
-            std::size_t diagonal = 0;
-            for (std::size_t j = 1; j < row.size(); ++j) {
-                const std::size_t above = row[j];
-                row[j] = ch == spec.name[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-                diagonal = above;
-            }
-        }
-        // The longest common subsequence, against the longer of the two names.
-        const std::size_t common = row.back();
-        if (common * 2 > std::max(name.size(), spec.name.size()) && common > best) {
-            best = common;
-            nearest = spec.name;
-        }
-    }
-    return nearest;
-}
-
-Refusal usage(const RefusalKind& kind, std::string_view detail) {
-    return {std::string(kind.code), concat({kind.text, "：", detail})};
+// Every option's name, for the one nearest to a misspelt one.
+std::vector<std::string_view> optionNames() {
+    std::vector<std::string_view> names;
+    for (const ArgumentSpec& spec : specs) names.push_back(spec.name);
+    return names;
 }
 
 }  // namespace
-
-std::span<const ArgumentSpec> argumentSpecs() { return specs; }
 
 bool Arguments::isSet(std::string_view name) const {
     return std::any_of(given.begin(), given.end(),
@@ -136,11 +106,6 @@ std::optional<std::string> Arguments::value(std::string_view name) const {
     for (const auto& [spec, value] : given)
         if (spec->name == name) last = value;
     return last;
-}
-
-bool Arguments::hasBuildingOption() const {
-    return std::any_of(given.begin(), given.end(),
-                       [](const auto& argument) { return !argument.first->building.empty(); });
 }
 
 ParsedArguments parseArguments(std::span<const std::string> arguments) {
@@ -161,7 +126,7 @@ ParsedArguments parseArguments(std::span<const std::string> arguments) {
             std::string message = argument;
             if (argument.size() > 4 && argument.ends_with(".csv"))
                 message += concat({"（计算批量文件请用 --batch ", argument, "）"});
-            parsed.refusal = usage(refusal::unexpectedArgument, message);
+            parsed.refusal = refusedWith(refusal::unexpectedArgument, message);
             return parsed;
         }
         const std::size_t equals = argument.find('=');
@@ -172,15 +137,17 @@ ParsedArguments parseArguments(std::span<const std::string> arguments) {
         if (!spec) {
             std::string message(name);
             const std::string_view nearest =
-                name.starts_with("--") ? nearestOption(name.substr(2)) : std::string_view();
+                name.starts_with("--")
+                    ? nearestName(name.substr(2), optionNames(), Nearness::close)
+                    : std::string_view();
             if (!nearest.empty()) message += concat({"，是否应为 ", dashed(nearest), "？"});
-            parsed.refusal = usage(refusal::unknownOption, message);
+            parsed.refusal = refusedWith(refusal::unknownOption, message);
             return parsed;
         }
         std::string value;
         if (spec->valueName.empty()) {
             if (equals != std::string::npos) {
-                parsed.refusal = usage(refusal::unexpectedValue, dashed(spec->name));
+                parsed.refusal = refusedWith(refusal::unexpectedValue, dashed(spec->name));
                 return parsed;
             }
         } else if (equals != std::string::npos) {
@@ -188,7 +155,7 @@ ParsedArguments parseArguments(std::span<const std::string> arguments) {
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            parsed.refusal = usage(refusal::missingValue, dashed(spec->name));
+            parsed.refusal = refusedWith(refusal::missingValue, dashed(spec->name));
             return parsed;
         }
         parsed.arguments.given.emplace_back(spec, std::move(value));
@@ -200,8 +167,8 @@ std::optional<Refusal> readBuilding(const Arguments& arguments, Building& buildi
     for (const auto& [spec, value] : arguments.given) {
         if (spec->building.empty()) continue;
         const std::string_view text = spec->valueName.empty() ? spec->preset : value;
-        if (auto refusal = setBuildingOption(building, *findBuildingOption(spec->building), text,
-                                             dashed(spec->name)))
+        if (auto refusal = readOptionValue(building, *findBuildingOption(spec->building), text,
+                                           dashed(spec->name), Reading::strict))
             return refusal;
     }
     return std::nullopt;
@@ -221,6 +188,8 @@ bool hasProjectOption(const Arguments& arguments) {
 std::string helpText(const WindowModel& startWindow, bool all) {
     const auto optionHelp = [&](const ArgumentSpec& spec) -> std::string {
         if (!spec.help.empty() || spec.building.empty()) return std::string(spec.help);
+        if (!spec.preset.empty())
+            return concat({"同 ", dashed(spec.building), " ", spec.preset});
         const BuildingOption& option = *findBuildingOption(spec.building);
         const std::string start = windowValue(startWindow, option, Language::english);
         std::string help(optionCaption(option, Language::chinese));
@@ -270,8 +239,8 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         for (const auto& choice : optionChoices(option))
             accepted += concat({accepted.empty() ? "" : "；", choiceText(choice, " ")});
         if (option.control.empty())
-            accepted = concat({"任意文字，计算书的", sheetText::building, "（列名也可写",
-                               sheetText::building, "）"});
+            accepted = concat({"任意文字，计算书的", projectCaption::building, "（列名也可写",
+                               projectCaption::building, "）"});
         else if (accepted.empty())
             accepted = "一个数";
         text += concat({line, "：", accepted, "\n"});
@@ -281,8 +250,8 @@ std::string helpText(const WindowModel& startWindow, bool all) {
             text += concat({"  ", field.key, " / ", field.caption,
                             "：任意文字，与 --pdf 同用时印在该建筑的计算书上\n"});
     text +=
-        "  是/否也可写 true/false、1/0、y/n、有/无；字段以逗号、分号或制表符分隔。\n"
-        "\n输出的列（CSV）：\n  ";
+        concat({"  是/否也可写 ", tickSynonyms(), "；字段以逗号、分号或制表符分隔。\n"
+                "\n输出的列（CSV）：\n  "});
     std::string header = csvHeader(Language::english);
     header.resize(header.size() - 2);
     text += concat({header, "\n  "});

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "building_options.h"
-#include "errors.h"
+#include "model/building.h"
+#include "model/project.h"
+#include "model/refusals.h"
+#include "model/window_model.h"
 
 #include <optional>
 #include <span>
@@ -41,8 +43,6 @@ struct ArgumentSpec {
     std::string ProjectInfo::*project = nullptr;  // the field of the sheet's project it gives
 };
 
-std::span<const ArgumentSpec> argumentSpecs();
-
 // The arguments given, in order, each with its value ("" for a switch).
 struct Arguments {
     std::vector<std::pair<const ArgumentSpec*, std::string>> given;
@@ -51,7 +51,6 @@ struct Arguments {
     bool isSet(std::string_view name) const;
     // The last value given; nothing when the option is not.
     std::optional<std::string> value(std::string_view name) const;
-    bool hasBuildingOption() const;
 };
 
 struct ParsedArguments {

@@ -1,11 +1,13 @@
-#include "batch.h"
+#include "cli/batch.h"
 
-#include "building_options.h"
-#include "concat.h"
-#include "errors.h"
-#include "numeric_text.h"
-#include "outcome_format.h"
-#include "text_encoding.h"
+#include "cli/batch_header.h"
+#include "cli/batch_rows.h"
+#include "cli/text_encoding.h"
+#include "engine/concat.h"
+#include "engine/numeric_text.h"
+#include "engine/utf8_text.h"
+#include "model/option_values.h"
+#include "model/refusals.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +16,6 @@
 namespace tarnvik {
 namespace {
 
-constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 // A record longer than this is reported and skipped, so that memory stays bounded whatever the
 // file.
 constexpr std::size_t recordLimit = 64 * 1024;
@@ -212,6 +213,7 @@ private:
             return badRow({}, {std::string(refusal::recordTooLong.code), tooLongReason()});
         }
         const std::optional<std::string> text = decoded(record_);
+        if (encodingFailure_ == &refusal::noGb18030) return refuseHeader(refusal::noGb18030.text);
         if (!text) {
             if (!headerRead_)
                 return refuseHeader(lineNumbered(recordLine_, encodingFailure_->text));
@@ -253,6 +255,10 @@ private:
         for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         if (ascii) return std::string(raw);
         const bool utf8 = isValidUtf8(raw);
+        if (!utf8 && encoding_ != Encoding::utf8 && !gb18030_.available()) {
+            encodingFailure_ = &refusal::noGb18030;
+            return std::nullopt;
+        }
         switch (encoding_) {
             case Encoding::undecided:
                 if (utf8) {
@@ -288,12 +294,12 @@ private:
             const ProjectField* projectField = option ? nullptr : projectFieldForHeader(name);
             const std::string written = trimmed(name);
             if (!option && !projectField && !isResultColumn(written))
-                return refuseHeader(lineNumbered(recordLine_, unknownHeader(written)));
+                return refuseHeader(lineNumbered(recordLine_, unknownHeaderMessage(written)));
             projectColumns_.push_back(projectField);
             for (const BuildingOption* known : columns_)
                 if (option && known == option)
                     return refuseHeader(lineNumbered(
-                        recordLine_, concat({refusal::repeatedColumn.text, "：", written})));
+                        recordLine_, refusedWith(refusal::repeatedColumn, written).message));
             columns_.push_back(option);
             headers_.push_back(written);
             chinese = chinese || (option && written == optionCaption(*option, Language::chinese) &&
@@ -309,23 +315,6 @@ private:
         }
     }
 
-    static std::string unknownHeader(std::string_view written) {
-        std::string english, chinese;
-        for (const BuildingOption& option : buildingOptions()) {
-            english += concat({english.empty() ? "" : "、", option.name});
-            chinese +=
-                concat({chinese.empty() ? "" : "、", optionCaption(option, Language::chinese)});
-        }
-        for (const ProjectField& field : projectFields) {
-            if (field.member == &ProjectInfo::building) continue;  // the label's
-            english += concat({"、", field.key});
-            chinese += concat({"、", field.caption});
-        }
-        return concat({refusal::unknownColumn.text, "“", written, "”，是否应为“",
-                       closestHeader(written), "”？可用的列名：", english, "；或窗口中的名称：",
-                       chinese});
-    }
-
     // The option a notice concerns, as this file's header names it.
     std::string_view fieldOf(std::string_view control) const {
         const BuildingOption* option = optionOfControl(control);
@@ -337,10 +326,9 @@ private:
 
     void row() {
         if (fields_.size() != columns_.size()) {
-            return badRow({}, {std::string(refusal::columnCount.code),
-                               concat({refusal::columnCount.text, "：应为",
-                                       numberToText(static_cast<double>(columns_.size())), "，实为",
-                                       numberToText(static_cast<double>(fields_.size()))})});
+            return badRow({}, refusedWith(refusal::columnCount,
+                                          concat({"应为", numberToText(static_cast<double>(columns_.size())), "，实为",
+                                                  numberToText(static_cast<double>(fields_.size()))})));
         }
         building_.clear();
         rowProject_ = ProjectInfo{};
@@ -351,7 +339,8 @@ private:
             if (columns_[i] == label) building_.label = fields_[i];
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             if (!columns_[i] || columns_[i] == label) continue;
-            if (auto refusal = setBuildingOption(building_, *columns_[i], fields_[i], headers_[i]))
+            if (auto refusal = readOptionValue(building_, *columns_[i], fields_[i], headers_[i],
+                                               Reading::strict))
                 return badRow(building_.label, *refusal, headers_[i]);
         }
         const BuildingOutcome outcome = replay_.replay(building_);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "building_options.h"
+#include "model/building.h"
+#include "model/refusals.h"
 
 #include <functional>
 #include <istream>

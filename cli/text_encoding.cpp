@@ -1,18 +1,23 @@
-#include "text_encoding.h"
+#include "cli/text_encoding.h"
 
-#include <cerrno>
-#include <stdexcept>
+#include "engine/utf8_text.h"
 
 namespace tarnvik {
 
-Gb18030Decoder::Gb18030Decoder() : converter_(iconv_open("UTF-8", "GB18030")) {
-    if (converter_ == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error("GB18030 conversion is not available");
+Gb18030Decoder::~Gb18030Decoder() {
+    if (converter_ != unopened) iconv_close(converter_);
 }
 
-Gb18030Decoder::~Gb18030Decoder() { iconv_close(converter_); }
+bool Gb18030Decoder::available() {
+    if (!tried_) {
+        tried_ = true;
+        converter_ = iconv_open("UTF-8", "GB18030");
+    }
+    return converter_ != unopened;
+}
 
 std::optional<std::string> Gb18030Decoder::decode(std::string_view text) {
+    if (!available()) return std::nullopt;
     iconv(converter_, nullptr, nullptr, nullptr, nullptr);
     std::string decoded;
     // A GB18030 character of up to four bytes takes at most four bytes of UTF-8.

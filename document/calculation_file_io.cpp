@@ -1,32 +1,30 @@
-#include "calculation_file_io.h"
+#include "document/calculation_file_io.h"
 
-#include "concat.h"
-#include "sheet_output.h"
-#include "utf8_text.h"
+#include "document/qt_text.h"
+#include "document/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace tarnvik {
 
-std::variant<SavedCalculation, Refusal> readCalculationFileAt(const QString& path) {
+std::variant<SavedCalculation, Refusal> readCalculationFileAt(const QString& path, Reading boxes) {
     const auto failure = [&path](std::string_view reason) {
-        return Refusal{
-            std::string(refusal::unreadableFile.code),
-            concat({refusal::unreadableFile.text, "“", path.toStdString(), "”：", reason})};
+        return unreadable(path.toStdString(), reason);
     };
     const QFileInfo info(path);
-    if (!info.exists()) return failure("文件不存在");
-    if (info.isDir()) return failure("这是一个文件夹");
+    if (!info.exists()) return failure(unreadableReason::missing);
+    if (info.isDir()) return failure(unreadableReason::folder);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(file.error() == QFileDevice::PermissionsError
-                           ? std::string("没有读取权限")
+                           ? std::string(unreadableReason::denied)
                            : file.errorString().toStdString());
     // One byte beyond the limit tells a larger file from one of the largest size.
     const QByteArray bytes = file.read(static_cast<qint64>(savedCalculation::maxFileBytes) + 1);
     if (file.error() != QFileDevice::NoError) return failure(file.errorString().toStdString());
-    return readCalculationFile(std::string_view(bytes.constData(), bytes.size()));
+    return readCalculationFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                               boxes);
 }
 
 QString writeCalculationFileAt(const QString& path, const WindowModel& window) {

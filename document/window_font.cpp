@@ -1,4 +1,4 @@
-#include "window_font.h"
+#include "document/window_font.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "building_class.h"
+#include "engine/building_class.h"
 
-#include "numeric_text.h"
+#include "engine/numeric_text.h"
 
 namespace tarnvik {
 

@@ -1,7 +1,7 @@
-#include "calculate.h"
+#include "engine/calculate.h"
 
-#include "report.h"
-#include "tank_catalogue.h"
+#include "engine/report.h"
+#include "engine/tank_catalogue.h"
 
 namespace tarnvik {
 
@@ -19,14 +19,11 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
     const std::string shownNominal(selection.nominalVolume);
     const std::string modelCode = makeModelCode(inputs.brickStructure, selection, codes);
     const std::string_view atlas = chooseAtlas(inputs.brickStructure);
-    return CalculationResult{
-        volumeCaption(design),
-        shownNominal,
-        buildReport(design.wholeVolume, design.volume, shownNominal, modelCode, atlas, selection),
-        design,
-        selection,
-        modelCode,
-        atlas};
+    auto compartments = compartmentsFor(design.wholeVolume, design.volume);
+    std::string report = buildReport(compartments, shownNominal, modelCode, atlas, selection);
+    return CalculationResult{volumeCaption(design), shownNominal,       std::move(report), design,
+                             selection,             modelCode,          atlas,
+                             std::move(compartments)};
 }
 
 }  // namespace tarnvik

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "design_volume.h"
-#include "tank_catalogue.h"
+#include "engine/design_volume.h"
+#include "engine/report.h"
+#include "engine/tank_catalogue.h"
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -18,6 +20,9 @@ struct CalculationResult {
     TankSelection selection;
     std::string modelCode;
     std::string_view atlas;
+    // Above the largest standard tank, the compartments the report gives in place of a tank; every
+    // output that writes a result asks this, never the volume again.
+    std::optional<CompartmentVolumes> compartments;
 };
 
 // The whole Calculate operation: stop silently, show a notice and focus a field, or show a result.

@@ -1,6 +1,6 @@
-#include "design_volume.h"
+#include "engine/design_volume.h"
 
-#include "numeric_text.h"
+#include "engine/numeric_text.h"
 
 #include <limits>
 
@@ -68,11 +68,6 @@ std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs) {
     const auto volume = add(*sewageTerm, *sludgeTerm);
     if (!volume) return std::nullopt;
     return VolumeTerms{*sewageTerm, *sludgeTerm, *volume};
-}
-
-std::optional<double> effectiveVolume(const DesignInputs& inputs) {
-    const auto terms = volumeTerms(inputs);
-    return terms ? std::optional<double>(terms->volume) : std::nullopt;
 }
 
 std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignInputs& inputs) {

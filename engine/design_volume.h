@@ -86,7 +86,6 @@ struct SilentStop {};
 // the shown volume and the whole volume at their halves. Nothing when an operand is not a number or
 // an operation overflows.
 std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs);
-std::optional<double> effectiveVolume(const DesignInputs& inputs);
 
 // The first stage of Calculate: the two early exits, the checks of the formula's operands, then the
 // volume and its whole number.

@@ -1,4 +1,4 @@
-#include "numeric_text.h"
+#include "engine/numeric_text.h"
 
 #include <fast_float/fast_float.h>
 // Header-only, and without std::locale, which fmt would bring in for digit grouping (no text here

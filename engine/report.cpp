@@ -1,7 +1,7 @@
-#include "report.h"
+#include "engine/report.h"
 
-#include "concat.h"
-#include "numeric_text.h"
+#include "engine/concat.h"
+#include "engine/numeric_text.h"
 
 #include <initializer_list>
 
@@ -95,10 +95,16 @@ std::string_view chooseAtlas(bool brickStructure) {
     return brickStructure ? text::brickAtlas : text::concreteAtlas;
 }
 
-std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
+std::optional<CompartmentVolumes> compartmentsFor(std::int32_t wholeVolume,
+                                                  std::optional<double> volume) {
+    if (!exceedsCatalogue(wholeVolume)) return std::nullopt;
+    return compartmentVolumes(volume);
+}
+
+std::string buildReport(const std::optional<CompartmentVolumes>& compartments,
                         std::string_view shownNominal, std::string_view modelCode,
                         std::string_view atlas, const TankSelection& selection) {
-    if (!exceedsCatalogue(wholeVolume))
+    if (!compartments)
         return joinLines({
             concat({text::chosenVolume, shownNominal, text::cubicMetres}),
             concat({text::modelCode, modelCode}),
@@ -110,7 +116,7 @@ std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
             concat({text::bodyWidth, selection.bodyWidth}),
         });
 
-    const CompartmentVolumes shares = compartmentVolumes(volume);
+    const CompartmentVolumes& shares = *compartments;
     return joinLines({
         concat({text::computedVolume, shares.computed, text::cubicMetres}),
         std::string(),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tank_catalogue.h"
+#include "engine/tank_catalogue.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,9 +42,14 @@ struct CompartmentVolumes {
 
 CompartmentVolumes compartmentVolumes(std::optional<double> volume);
 
-// The catalogue report (8 lines) up to the largest catalogue volume, the compartment report
-// (5 lines) above it; lines joined by "\r\n", none after the last.
-std::string buildReport(std::int32_t wholeVolume, std::optional<double> volume,
+// The one choice between a standard tank and compartments: up to the largest catalogue volume a
+// tank (nothing here), above it the compartments' volumes.
+std::optional<CompartmentVolumes> compartmentsFor(std::int32_t wholeVolume,
+                                                  std::optional<double> volume);
+
+// The catalogue report (8 lines) for a standard tank, the compartment report (5 lines) where there
+// are compartments; lines joined by "\r\n", none after the last.
+std::string buildReport(const std::optional<CompartmentVolumes>& compartments,
                         std::string_view shownNominal, std::string_view modelCode,
                         std::string_view atlas, const TankSelection& selection);
 

@@ -1,4 +1,4 @@
-#include "tank_catalogue.h"
+#include "engine/tank_catalogue.h"
 
 #include <algorithm>
 

@@ -1,14 +1,18 @@
-#include "main_form.h"
+#include "form/main_form.h"
 
-#include "calculation_file_io.h"
-#include "notice.h"
-#include "platform.h"
-#include "sheet_actions.h"
-#include "utf8_text.h"
-#include "window_font.h"
+#include "document/calculation_file_io.h"
+#include "form/notice.h"
+#include "form/platform.h"
+#include "form/calculation_file_actions.h"
+#include "form/project_dialog.h"
+#include "form/sheet_actions.h"
+#include "form/widgets.h"
+#include "document/qt_text.h"
+#include "document/window_font.h"
 
 #include <qdrawutil.h>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +23,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -54,146 +59,24 @@ QRect fromTwips(int left, int top, int width, int height) {
 constexpr int captionPixelSize = 12;
 constexpr int formulaPixelSize = 11;
 
-// The formula and its legend, in plain text: each line wraps to the box's width, and the lines are
-// set closer than the font's own spacing, so that all eighteen fit the box. (Rich text could do it,
-// at the cost of parsing and a document at every start.)
-class FormulaLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        constexpr qreal lineSpacingShare = 0.88;
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        QTextOption wrapping;
-        wrapping.setWrapMode(QTextOption::WordWrap);
-        qreal top = 0;
-        for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
-            QTextLayout layout(paragraph, font());
-            layout.setTextOption(wrapping);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(width());
-                line.setPosition({0, top});
-                top += line.height() * lineSpacingShare;
-            }
-            layout.endLayout();
-            layout.draw(&painter, {});
-        }
-    }
-};
-
-// The longest building class, and a long volume, are wider than their boxes at any legible size;
-// such a text is condensed just enough to fit whole.
-QFont fittedFont(QFont font, const QString& text, int availableWidth) {
-    const int needed = QFontMetrics(font).horizontalAdvance(text);
-    if (needed > availableWidth) font.setStretch(availableWidth * 100 / needed);
-    return font;
-}
-
-// The building classes' list opens wide enough for the longest entry, each in the window's plain
-// font, while the box itself may show its entry condensed. The list is made ready when it first
-// opens: the start lays out no list.
-class BuildingClassBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-    void addEntries(const QStringList& entries) {
-        addItems(entries);
-        connect(this, &QComboBox::currentIndexChanged, this, &BuildingClassBox::fitChosenEntry);
-    }
-
-    // Condenses the chosen entry just enough to show it whole, in the field left of the arrow. A
-    // font set on the box lays its list out again: it is set only when it changes.
-    void fitChosenEntry() {
-        QStyleOptionComboBox option;
-        option.initFrom(this);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                    QStyle::SC_ComboBoxEditField, this);
-        const QFont fitted = fittedFont(parentWidget()->font(), currentText(), field.width());
-        if (fitted != font()) setFont(fitted);
-    }
-
-    // The wheel changes the class only while the box has the focus, never as the pointer passes.
-    void wheelEvent(QWheelEvent* event) override {
-        if (hasFocus())
-            QComboBox::wheelEvent(event);
-        else
-            event->ignore();
-    }
-
-    void showPopup() override {
-        if (!listReady_) {
-            // A plain item delegate measures and paints each entry in its own font alike.
-            setItemDelegate(new QStyledItemDelegate(this));
-            QFont plain = parentWidget()->font();
-            plain.setStretch(QFont::Unstretched);
-            for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
-            listReady_ = true;
-        }
-        QStyleOptionViewItem option;
-        option.initFrom(view());
-        int widest = 0;
-        for (int i = 0; i < count(); ++i)
-            widest = std::max(
-                widest, view()->itemDelegate()->sizeHint(option, model()->index(i, 0)).width());
-        // Qt sizes the list from the box's own font, which may be condensed; the list's frame and
-        // its scroll bar, should it need one, fit in a line's height.
-        view()->window()->setMinimumWidth(widest + view()->fontMetrics().height());
-        QComboBox::showPopup();
-    }
-
-private:
-    bool listReady_ = false;
-};
-
-// A frame with its title set into the top border line, which runs through the middle of the title's
-// line: the title stays clear of the controls below it, which keep their places.
-class TitledFrame : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QFontMetrics metrics(font());
-        const int titleHeight = metrics.height();
-        qDrawShadeRect(&painter, rect().adjusted(0, titleHeight / 2, 0, 0), palette(), true);
-        constexpr int indent = 6, gap = 2;
-        const QRect titleArea(indent, 0, metrics.horizontalAdvance(title()) + 2 * gap, titleHeight);
-        painter.fillRect(titleArea, palette().window());
-        style()->drawItemText(&painter, titleArea, Qt::AlignCenter, palette(), isEnabled(), title(),
-                              QPalette::WindowText);
-    }
-};
-
-// An option button is 12 pixels high, less than the indicator of Qt's styles, which would lose its
-// top and bottom rows: the indicator is drawn to fit the button.
-class FittedIndicatorStyle : public QProxyStyle {
-public:
-    explicit FittedIndicatorStyle(int height) : height_(height) {}
-
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override {
-        const int size = QProxyStyle::pixelMetric(metric, option, widget);
-        if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
-            return std::min(size, height_);
-        return size;
-    }
-
-private:
-    int height_;
-};
-
 }  // namespace
 
 MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()) {
     useWindowFont(captionPixelSize);
     buildControls();
     connectReactions();
-    sheetActions = new SheetActions(this, Text4, model_);
-    sheetActions->onOpened([this](const Reaction& reaction) { react(reaction); });
+    model_.setProject(ProjectDialog::remembered());
+    sheetActions = new SheetActions(this, model_);
+    projectAction = windowAction(this, "editProject", fromUtf8(projectInfoCaption) + QStringLiteral("…"), {});
+    connect(projectAction, &QAction::triggered, this, [this] { ProjectDialog::edit(model_, this); });
+    fileActions = new CalculationFileActions(this, model_);
+    fileActions->onOpened([this](const Reaction& reaction) { react(reaction); });
+    Text4->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Text4, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QMenu* menu = buildReportMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(Text4->viewport()->mapToGlobal(position));
+    });
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped calculation file is the window's.
     for (QWidget* control : std::as_const(controls_)) control->installEventFilter(this);
@@ -321,12 +204,16 @@ void MainForm::buildControls() {
     keepOneTabStopPerGroup();
 }
 
-// Each option group is one Tab stop, at its chosen button; the arrow keys move within the group.
-// A button with a focus proxy is left alone: Qt would pass its policy on to the proxy.
+// Each option group is one Tab stop, where the model puts it; the arrow keys move within the
+// group. A button with a focus proxy is left alone: Qt would pass its policy on to the proxy.
 void MainForm::keepOneTabStopPerGroup() {
-    for (QRadioButton* option : findChildren<QRadioButton*>())
-        if (!option->focusProxy())
-            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    const std::vector<std::string_view> stops = model_.tabStops();
+    for (QRadioButton* option : findChildren<QRadioButton*>()) {
+        if (option->focusProxy()) continue;
+        const bool stop = std::find(stops.begin(), stops.end(),
+                                    option->objectName().toStdString()) != stops.end();
+        option->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void MainForm::connectReactions() {
@@ -418,8 +305,19 @@ void MainForm::dragEnterEvent(QDragEnterEvent* event) { takeDroppedFile(event); 
 
 void MainForm::dropEvent(QDropEvent* event) { takeDroppedFile(event); }
 
+QMenu* MainForm::buildReportMenu() {
+    QMenu* menu = Text4->createStandardContextMenu();
+    menu->setToolTipsVisible(true);  // a greyed entry says why
+    menu->addSeparator();
+    menu->addActions(sheetActions->entries());
+    menu->addAction(projectAction);
+    menu->addSeparator();
+    menu->addActions(fileActions->entries());
+    return menu;
+}
+
 bool MainForm::openCalculationFile(const QString& path) {
-    return sheetActions->openCalculationFileAt(path);
+    return fileActions->openCalculationFileAt(path);
 }
 
 void MainForm::startUp() {
@@ -433,7 +331,6 @@ void MainForm::buildingClassChosen() { react(model_.buildingClassChosen(Combo1->
 // state and puts the focus where the reaction says.
 void MainForm::react(const Reaction& reaction) {
     if (!reaction.notice.empty()) showNotice(this, QString::fromStdString(reaction.notice));
-    if (reaction.calculated) sheetActions->calculated();
     showState();
     if (!reaction.focus.empty())
         controls_.value(QString::fromStdString(reaction.focus))->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_model.h"
+#include "model/window_model.h"
 
 #include <QHash>
 
@@ -8,12 +8,15 @@
 
 class QComboBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QRadioButton;
 
 namespace tarnvik {
 
+class CalculationFileActions;
 class SheetActions;
 
 // The one window, a view of the window model: its controls are built from the model's table, each
@@ -34,6 +37,10 @@ public:
 
     // Opens a calculation file, as 打开计算… does; false, after a notice, when it cannot.
     bool openCalculationFile(const QString& path);
+
+    // Text4's context menu: its own entries, the sheet's while the report shows, 项目信息… and
+    // the calculation's file entries.
+    QMenu* buildReportMenu();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +70,8 @@ private:
     QLabel* Label9;
     QRadioButton* Option1;
     SheetActions* sheetActions;
+    QAction* projectAction;
+    CalculationFileActions* fileActions;
 };
 
 }  // namespace tarnvik

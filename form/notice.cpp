@@ -1,7 +1,7 @@
-#include "notice.h"
+#include "form/notice.h"
 
-#include "utf8_text.h"
-#include "window_model.h"
+#include "document/qt_text.h"
+#include "model/window_model.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "form/platform.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "project_dialog.h"
+#include "form/project_dialog.h"
 
-#include "utf8_text.h"
+#include "document/qt_text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -37,6 +37,13 @@ ProjectInfo ProjectDialog::project() const {
     for (std::size_t i = 0; i < projectFields.size(); ++i)
         project.*projectFields[i].member = fields_[i]->text().trimmed().toStdString();
     return project;
+}
+
+void ProjectDialog::edit(WindowModel& model, QWidget* parent) {
+    ProjectDialog dialog(model.project(), parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    model.setProject(dialog.project());
+    remember(model.project());
 }
 
 ProjectInfo ProjectDialog::remembered() {

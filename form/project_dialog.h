@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calculation_sheet.h"
-#include "window_model.h"
+#include "model/project.h"
+#include "model/window_model.h"
 
 #include <QDialog>
 
@@ -19,6 +19,9 @@ class ProjectDialog : public QDialog {
 public:
     ProjectDialog(const ProjectInfo& project, QWidget* parent);
     ProjectInfo project() const;
+
+    // Asks for the model's project; the one confirmed is the model's and is remembered.
+    static void edit(WindowModel& model, QWidget* parent);
 
     static ProjectInfo remembered();
     static void remember(const ProjectInfo& project);

@@ -1,7 +1,7 @@
 // The command line's arguments come from whoever runs the program: any bytes, split at NUL into
 // arguments. Parsing and reading a building must not crash; a refusal always has a code and a
 // message, and a building that is read replays on the window to an outcome.
-#include "arguments.h"
+#include "cli/arguments.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Properties of the five conversions on arbitrary texts and reals.
-#include "numeric_text.h"
+#include "engine/numeric_text.h"
 
 #include <cmath>
 #include <cstdint>

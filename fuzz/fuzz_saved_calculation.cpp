@@ -2,8 +2,8 @@
 // window, and saving that window and opening it again gives the same window: a file the program
 // accepts it can always give back. Read by the command line, every box holds a number the window
 // reads as it is written, or the file is refused with why.
-#include "calculation_file.h"
-#include "numeric_text.h"
+#include "model/calculation_file.h"
+#include "engine/numeric_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,16 +31,6 @@ void check(const std::variant<tarnvik::SavedCalculation, tarnvik::Refusal>& read
         require(!refusal->code.empty() && !refusal->message.empty());
         return;
     }
-    Building strict = std::get<SavedCalculation>(read).building;
-    if (const auto refused = readTypedAsNumbers(strict)) {
-        require(!refused->code.empty() && !refused->message.empty());
-    } else {
-        for (const auto& [box, text] : strict.typed) {
-            const auto number = parseStrictNumber(text);
-            require(text.empty() || (number && *number == parseLeadingNumber(text)));
-        }
-    }
-
     WindowModel window;
     openCalculation(window, std::get<SavedCalculation>(read));
 
@@ -58,11 +48,25 @@ void check(const std::variant<tarnvik::SavedCalculation, tarnvik::Refusal>& read
     require(sameInputs(window, fromLink));
 }
 
+// Read strictly, every box of a file that is taken holds a number the window reads as written.
+void checkStrict(const std::variant<tarnvik::SavedCalculation, tarnvik::Refusal>& read) {
+    using namespace tarnvik;
+    if (const auto* refusal = std::get_if<Refusal>(&read)) {
+        require(!refusal->code.empty() && !refusal->message.empty());
+        return;
+    }
+    for (const auto& [box, text] : std::get<SavedCalculation>(read).building.typed) {
+        const auto number = parseStrictNumber(text);
+        require(text.empty() || (number && *number == parseLeadingNumber(text)));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     check(tarnvik::readCalculationFile(text));
+    checkStrict(tarnvik::readCalculationFile(text, tarnvik::Reading::strict));
     check(tarnvik::readCalculationLink(text));
     return 0;
 }

@@ -6,7 +6,7 @@
 // the number, which strict reading allows, are cut off first, as strtod takes no trailing blank.
 // A number beyond the largest real is refused by strict reading, except up to the largest real
 // written with 15 significant digits, which reads as the largest real where strtod overflows.
-#include "numeric_text.h"
+#include "engine/numeric_text.h"
 
 #include <cerrno>
 #include <clocale>

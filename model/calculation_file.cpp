@@ -1,9 +1,9 @@
-#include "calculation_file.h"
+#include "model/calculation_file.h"
 
-#include "calculation_sheet.h"
-#include "concat.h"
-#include "json_text.h"
-#include "numeric_text.h"
+#include "engine/concat.h"
+#include "model/json_text.h"
+#include "engine/numeric_text.h"
+#include "engine/utf8_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +18,6 @@ constexpr std::string_view version = "version";
 constexpr std::string_view inputs = "inputs";
 constexpr std::string_view project = "project";
 }  // namespace member
-
-constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-Refusal refusedWith(const RefusalKind& kind, std::string_view detail) {
-    return {std::string(kind.code), concat({kind.text, "：", detail})};
-}
 
 std::string quoted(std::string_view text) { return concat({"“", text, "”"}); }
 
@@ -42,18 +36,23 @@ std::vector<std::pair<std::string_view, std::string>> savedInputs(const WindowMo
 // One input of a file or a link, by its column name; `bad` is the refusal for a name that is none.
 std::optional<Refusal> readInput(Building& building, std::vector<std::string_view>& seen,
                                  std::string_view name, std::string_view text,
-                                 const RefusalKind& bad) {
+                                 const RefusalKind& bad, Reading reading) {
     const BuildingOption* option = findBuildingOption(name);
     if (!option || option->control.empty())
         return refusedWith(bad, concat({"未知的输入项", quoted(name)}));
     if (std::find(seen.begin(), seen.end(), option->name) != seen.end())
         return refusedWith(bad, concat({"重复的输入项", quoted(name)}));
     seen.push_back(option->name);
-    return setBoxText(building, *option, text, optionCaption(*option, Language::chinese));
+    const std::string_view caption = optionCaption(*option, Language::chinese);
+    // A box holds one line of text.
+    if (optionKind(*option) == ControlKind::textBox && hasControlCharacter(text))
+        return Refusal{concat({option->name, refusal::invalidSuffix}),
+                       concat({caption, "：含有控制字符"})};
+    return readOptionValue(building, *option, text, caption, reading);
 }
 
 // A member's value as the text of an input: a string, or a number or true/false as written.
-std::optional<std::string_view> inputText(const JsonValue& value) {
+std::optional<std::string_view> memberText(const JsonValue& value) {
     switch (value.kind) {
         case JsonValue::Kind::string:
         case JsonValue::Kind::number:
@@ -167,7 +166,8 @@ std::string calculationFileText(const WindowModel& window) {
     return text + "\n  }\n}\n";
 }
 
-std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view bytes) {
+std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view bytes,
+                                                            Reading boxes) {
     if (bytes.size() > savedCalculation::maxFileBytes) return refused(refusal::calculationTooLarge);
     if (bytes.starts_with(utf8ByteOrderMark)) bytes.remove_prefix(utf8ByteOrderMark.size());
     const std::variant<JsonValue, JsonFault> parsed = parseJson(bytes);
@@ -190,12 +190,12 @@ std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view byt
                            concat({quoted(member::inputs), "应为对象"}));
     std::vector<std::string_view> seen;
     for (const auto& [name, value] : inputs->members) {
-        const std::optional<std::string_view> text = inputText(value);
+        const std::optional<std::string_view> text = memberText(value);
         if (!text)
             return refusedWith(refusal::calculationBadMember,
                                concat({"输入项", quoted(name), "应为文字或数"}));
         if (auto refusal =
-                readInput(saved.building, seen, name, *text, refusal::calculationBadMember))
+                readInput(saved.building, seen, name, *text, refusal::calculationBadMember, boxes))
             return *refusal;
     }
     if (const JsonValue* project = root.member(member::project)) {
@@ -246,7 +246,7 @@ std::variant<SavedCalculation, Refusal> readCalculationLink(std::string_view fra
         if (!text)
             return refusedWith(refusal::linkMalformed, concat({"无法解码的值", quoted(item)}));
         if (auto refusal = readInput(saved.building, seen, item.substr(0, equals), *text,
-                                     refusal::linkMalformed))
+                                     refusal::linkMalformed, Reading::asTyped))
             return *refusal;
     }
     return saved;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "building_options.h"
-#include "errors.h"
-#include "window_model.h"
+#include "model/building.h"
+#include "model/option_values.h"
+#include "model/refusals.h"
+#include "model/window_model.h"
 
 #include <cstddef>
 #include <optional>
@@ -48,8 +49,12 @@ bool namesCalculationFile(std::string_view path);
 // The window's inputs and project, as a calculation file's text.
 std::string calculationFileText(const WindowModel& window);
 // A file's bytes read strictly: anything but a calculation file of this version is refused with
-// what is wrong, in Chinese.
-std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view bytes);
+// what is wrong, in Chinese. Its boxes are read as typed, as a window that opens it types them, or
+// strictly, for a view that puts out nothing calculated from a text it could not read: then a box
+// that holds no number as a whole ("abc", "12abc") is refused, and one the window would read
+// otherwise than it is written ("1,200" as 1) is typed as the number it writes.
+std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view bytes,
+                                                            Reading boxes = Reading::asTyped);
 
 // The window's inputs as a link's fragment, without its '#': "v1&class=3&total=800&...".
 std::string calculationLink(const WindowModel& window);

@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "model/controls.h"
 
 #include <algorithm>
 #include <array>
@@ -171,16 +171,6 @@ std::string windowTitle(int platformFamilyId) {
     const std::size_t spacing =
         platformFamilyId == 1 ? titleSpacing9xFamily : titleSpacingOtherPlatforms;
     return std::string(programName) + std::string(spacing, ' ') + std::string(credit);
-}
-
-std::size_t utf16Length(std::string_view utf8) {
-    std::size_t units = 0;
-    for (char byte : utf8) {
-        const auto c = static_cast<unsigned char>(byte);
-        if ((c & 0xC0) != 0x80) ++units;  // a lead byte
-        if (c >= 0xF0) ++units;           // a character beyond the first plane takes two
-    }
-    return units;
 }
 
 }  // namespace tarnvik

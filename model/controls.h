@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/utf8_text.h"  // utf16Length, by which a box's maxLength counts
+
 #include <optional>
 #include <span>
 #include <string>
@@ -103,9 +105,6 @@ std::span<const Control* const> documentOrder();
 // Whether the keyboard focus can ever rest on a control of this kind.
 bool takesFocus(ControlKind kind);
 
-// A UTF-8 text's length in UTF-16 units, as Qt's and HTML's maximum lengths count it: a character
-// beyond the first plane counts two.
-std::size_t utf16Length(std::string_view utf8);
 
 // The building class (Combo1's entry, from 0) that start-up chooses.
 inline constexpr int startBuildingClass = 1;

@@ -10,10 +10,6 @@
 // nested no deeper than a file of ours ever is, every fault placed by line and column.
 namespace tarnvik {
 
-// The length of the UTF-8 sequence at `at`, or 0 when no valid one starts there (overlong forms,
-// surrogates and code points beyond U+10FFFF are not valid).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
-bool isValidUtf8(std::string_view text);
 
 void appendJsonString(std::string& json, std::string_view text);
 

@@ -1,6 +1,7 @@
-#include "window_model.h"
+#include "model/window_model.h"
 
-#include "numeric_text.h"
+#include "engine/numeric_text.h"
+#include "model/calendar.h"
 
 #include <cstdlib>
 #include <utility>
@@ -13,8 +14,7 @@ std::string_view firstCharacters(std::string_view text, int limit) {
     if (limit <= 0) return text;
     std::size_t units = 0;
     for (std::size_t start = 0, end; start < text.size(); start = end) {
-        end = start + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        end = characterEnd(text, start);
         units += utf16Length(text.substr(start, end - start));
         if (units > static_cast<std::size_t>(limit)) return text.substr(0, start);
     }
@@ -220,7 +220,7 @@ void WindowModel::calculate(Reaction& reaction) {
     at(control::report).text = displayLines(calculated->report);
     at(control::report).visible = true;
     shownCalculation_ = ShownCalculation{std::move(inputs), at(control::buildingClass).text,
-                                         std::move(*calculated)};
+                                         std::move(*calculated), std::time(nullptr)};
     at(control::formula).visible = false;
 }
 
@@ -229,10 +229,18 @@ bool WindowModel::sheetIsCurrent() const {
            shownCalculation_->buildingClass == at(control::buildingClass).text;
 }
 
-std::optional<CalculationSheet> WindowModel::shownSheet(std::string_view date) const {
-    if (!sheetIsCurrent()) return std::nullopt;
-    return buildCalculationSheet(shownCalculation_->inputs, shownCalculation_->buildingClass,
-                                 shownCalculation_->result, date, project_);
+SheetOffer WindowModel::sheetOffer() const {
+    // Only while the report shows (the formula has no sheet), and only for the inputs it was
+    // calculated from.
+    SheetOffer offer;
+    offer.shown = shownCalculation_ && at(control::report).visible;
+    offer.offered = offer.shown && sheetIsCurrent();
+    if (offer.shown && !offer.offered) offer.reason = staleSheetReason;
+    return offer;
+}
+
+std::string WindowModel::calculationDate() const {
+    return shownCalculation_ ? dateText(shownCalculation_->calculatedAt) : std::string();
 }
 
 void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at(control::totalPersons).text; }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "building_class.h"
-#include "calculate.h"
-#include "calculation_sheet.h"
-#include "controls.h"
+#include "engine/building_class.h"
+#include "engine/calculate.h"
+#include "model/project.h"
+#include "model/controls.h"
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,14 @@ struct ShownCalculation {
     DesignInputs inputs;
     std::string buildingClass;
     CalculationResult result;
+    std::time_t calculatedAt = 0;  // the sheet is dated by it
+};
+
+// Whether a view offers the sheet of the report (to print, copy or export), and why not.
+struct SheetOffer {
+    bool shown = false;       // the report shows, and with it the sheet's actions
+    bool offered = false;     // they may be used: the report belongs to the inputs in the window
+    std::string_view reason;  // why they may not, while they show; empty otherwise
 };
 
 class WindowModel {
@@ -78,13 +87,14 @@ public:
     // changed since its calculation (a later Calculate that ends in a notice or a stop leaves
     // changed inputs behind). Only then is its sheet offered.
     bool sheetIsCurrent() const;
-    // The calculation sheet of that report, dated as given; nothing before any report, and nothing
-    // while the report is not current: a sheet never shows inputs the window no longer holds.
-    std::optional<CalculationSheet> shownSheet(std::string_view date) const;
+    // The sheet's actions as every view offers them.
+    SheetOffer sheetOffer() const;
+    // The day of the calculation whose report shows, as the sheet prints it; empty before any.
+    std::string calculationDate() const;
     // The option button chosen, and shown, in a group (its frame); empty when none is.
     std::string_view chosenOption(std::string_view group) const;
     // The controls the Tab key stops at now, in order: each option group once, at its selected
-    // button.
+    // button. A view whose toolkit does not keep one stop per group itself follows it.
     std::vector<std::string_view> tabStops() const;
 
 private:

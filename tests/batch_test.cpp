@@ -1,5 +1,5 @@
-#include "batch.h"
-#include "building_options.h"
+#include "cli/batch.h"
+#include "model/building.h"
 
 #include <gtest/gtest.h>
 

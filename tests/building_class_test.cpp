@@ -1,4 +1,4 @@
-#include "building_class.h"
+#include "engine/building_class.h"
 
 #include <gtest/gtest.h>
 

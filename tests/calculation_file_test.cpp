@@ -1,6 +1,8 @@
-#include "calculation_file.h"
-#include "concat.h"
-#include "json_text.h"
+#include "model/calculation_file.h"
+#include "engine/concat.h"
+#include "model/json_text.h"
+#include "sheet/calculation_sheet.h"
+#include "sheet/sheet_render.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +120,7 @@ TEST_P(RoundTrip, FileOpensToTheSameWindowAndProject) {
     expected.pressed(c::calculate);
     EXPECT_EQ(seen(opening), seen(expected)) << file;
     const auto sheetText = [](const WindowModel& window) {
-        const auto sheet = window.shownSheet("2026-12-12");
+        const auto sheet = shownSheet(window);
         return sheet ? renderSheetText(*sheet) : std::string();
     };
     WindowModel withProject = calculatedAfter(GetParam());

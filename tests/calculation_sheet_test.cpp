@@ -1,5 +1,7 @@
-#include "calculation_sheet.h"
-#include "building_class.h"
+#include "sheet/calculation_sheet.h"
+#include "sheet/estate_summary.h"
+#include "sheet/sheet_render.h"
+#include "engine/building_class.h"
 #include "engine_cases.h"
 
 #include <gtest/gtest.h>

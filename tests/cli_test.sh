@@ -183,7 +183,11 @@ fi
 printf '子项名称,设计,total\n1号楼,张工,150\n' >"$out/estate-columns.csv"
 expect 0 estate-columns --batch "$out/estate-columns.csv" --pdf "$out/estate-columns.pdf" \
     --designer 李工 --output /dev/null
-pdftotext "$out/estate-columns.pdf" "$out/estate-columns.txt" && contains "$out/estate-columns.txt" "张工"
+if pdftotext "$out/estate-columns.pdf" "$out/estate-columns.txt"; then
+    contains "$out/estate-columns.txt" "张工"
+else
+    fail "pdftotext could not read the PDF of the estate with project columns"
+fi
 expect 1 estate-unwritable --batch "$data/batch-bad-row.csv" --pdf "$out/help.out/estate.pdf"
 contains "$out/estate-unwritable.err" "无法写入文件"
 contains "$out/pdf-unwritable.err" "无法写入文件"

@@ -2,14 +2,14 @@
 // go through the batch reader as JSON and, independently, through a window model driven as a user
 // drives it. Both must give the same outcome, notice and digits; a text the command line refuses
 // must be one that is not a number as a whole.
-#include "batch.h"
-#include "building_class.h"
-#include "controls.h"
-#include "json_text.h"
-#include "numeric_text.h"
-#include "outcome_format.h"
-#include "report.h"
-#include "window_model.h"
+#include "cli/batch.h"
+#include "engine/building_class.h"
+#include "model/controls.h"
+#include "model/json_text.h"
+#include "engine/numeric_text.h"
+#include "cli/batch_rows.h"
+#include "engine/report.h"
+#include "model/window_model.h"
 
 #include <gtest/gtest.h>
 

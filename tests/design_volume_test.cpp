@@ -1,5 +1,5 @@
-#include "design_volume.h"
-#include "numeric_text.h"
+#include "engine/design_volume.h"
+#include "engine/numeric_text.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST_P(ComputeDesignVolume, TermsAddUpToTheVolume) {
     ASSERT_TRUE(terms.has_value());
     EXPECT_EQ(terms->sewage, design->sewageTerm);
     EXPECT_EQ(terms->sludge, design->sludgeTerm);
-    EXPECT_EQ(effectiveVolume(inputs), c.volume);
+    EXPECT_EQ(terms->volume, c.volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(

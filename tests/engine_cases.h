@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculate.h"
+#include "engine/calculate.h"
 
 #include <gtest/gtest.h>
 

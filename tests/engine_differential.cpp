@@ -9,10 +9,11 @@
 // Every case draws its values from its own generator, seeded by its section and number, so that a
 // block can be printed alone. Every value is drawn in a statement of its own: the order in which a
 // compiler evaluates a call's arguments is not fixed.
-#include "building_class.h"
-#include "calculate.h"
-#include "calculation_sheet.h"
-#include "numeric_text.h"
+#include "engine/building_class.h"
+#include "engine/calculate.h"
+#include "sheet/calculation_sheet.h"
+#include "sheet/sheet_render.h"
+#include "engine/numeric_text.h"
 
 #include <array>
 #include <cstdint>

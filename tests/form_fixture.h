@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_form.h"
+#include "form/main_form.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
 #include "form_fixture.h"
-#include "numeric_text.h"
+#include "engine/numeric_text.h"
 
 #include <QAccessible>
 #include <QCheckBox>

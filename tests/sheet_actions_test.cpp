@@ -1,7 +1,9 @@
-#include "sheet_actions.h"
+#include "form/sheet_actions.h"
 #include "form_fixture.h"
-#include "project_dialog.h"
-#include "sheet_output.h"
+#include "form/project_dialog.h"
+#include "document/application_setup.h"
+#include "form/calculation_file_actions.h"
+#include "form/main_form.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -58,7 +60,7 @@ private:
     }
 
     QStringList menuEntries() {
-        std::unique_ptr<QMenu> menu(sheet()->buildContextMenu());
+        std::unique_ptr<QMenu> menu(ui->form().buildReportMenu());
         QStringList entries;
         for (QAction* entry : menu->actions())
             if (!entry->isSeparator())
@@ -209,7 +211,7 @@ private slots:
         const QStringList saved = shownState();
         QTemporaryDir folder;
         const QString path = folder.filePath("3号楼.tarnvik");
-        QVERIFY(sheet()->saveCalculationFileTo(path));
+        QVERIFY(ui->form().findChild<tarnvik::CalculationFileActions*>()->saveCalculationFileTo(path));
 
         ui.emplace();
         ui->type("Text2", "42");

@@ -1,7 +1,8 @@
-#include "window_font.h"
-#include "calculate.h"
-#include "calculation_sheet.h"
-#include "design_volume.h"
+#include "document/window_font.h"
+#include "engine/calculate.h"
+#include "sheet/calculation_sheet.h"
+#include "sheet/sheet_render.h"
+#include "engine/design_volume.h"
 #include "form_fixture.h"
 
 #include <QAbstractButton>

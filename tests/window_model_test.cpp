@@ -1,4 +1,6 @@
-#include "window_model.h"
+#include "model/window_model.h"
+
+#include "sheet/calculation_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -431,7 +433,12 @@ TEST_P(SheetCurrency, FollowsTheInputsSinceTheCalculation) {
     EXPECT_TRUE(window.sheetIsCurrent());
     GetParam().acts(window);
     EXPECT_EQ(window.sheetIsCurrent(), GetParam().current);
-    EXPECT_EQ(window.shownSheet("2026-12-12").has_value(), GetParam().current);
+    EXPECT_EQ(shownSheet(window).has_value(), GetParam().current);
+    // Every view offers the sheet alike: while the report shows, and only while it is current.
+    const SheetOffer offer = window.sheetOffer();
+    EXPECT_EQ(offer.shown, GetParam().name != "return");
+    EXPECT_EQ(offer.offered, offer.shown && GetParam().current);
+    EXPECT_EQ(offer.reason, offer.shown && !offer.offered ? staleSheetReason : "");
     EXPECT_EQ(window.shownCalculation().has_value(), true);  // the report itself stays
 }
 

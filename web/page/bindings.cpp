@@ -1,7 +1,9 @@
 // The window model as the page's script sees it.
-#include "calculation_file.h"
-#include "calculation_sheet.h"
-#include "window_model.h"
+#include "model/calculation_file.h"
+#include "model/file_names.h"
+#include "model/window_model.h"
+#include "sheet/calculation_sheet.h"
+#include "sheet/sheet_render.h"
 
 #include <emscripten/bind.h>
 
@@ -53,7 +55,6 @@ val controlsInDocumentOrder() {
         control.set("labelledBy", text(c->labelledBy));
         control.set("describedBy", text(c->describedBy));
         control.set("accessibleName", text(c->accessibleName));
-        control.set("takesFocus", takesFocus(c->kind));
         all.call<void>("push", control);
     }
     return all;
@@ -66,7 +67,6 @@ val window() {
     facts.set("noticeTitle", text(noticeText::title));
     facts.set("noticeButton", text(noticeButton));
     facts.set("printSheetCaption", text(printSheetCaption));
-    facts.set("staleSheetReason", text(staleSheetReason));
     facts.set("sheetPageRule", sheetPageRule());
     facts.set("projectCaption", text(projectInfoCaption));
     val fields = val::array();
@@ -111,10 +111,10 @@ val toJs(const Reaction& reaction) {
     return result;
 }
 
-// The calculation sheet of the report on display, dated as given, as the engine renders it in HTML
-// (every text in it escaped); null before any report.
-val sheetHtml(const WindowModel& model, const std::string& date) {
-    const auto sheet = model.shownSheet(date);
+// The calculation sheet of the report on display, as the sheet renders it in HTML (every text in
+// it escaped); null before any report.
+val sheetHtml(const WindowModel& model) {
+    const auto sheet = shownSheet(model);
     return sheet ? val(renderSheetHtml(*sheet)) : val::null();
 }
 
@@ -165,7 +165,6 @@ val snapshot(const WindowModel& model) {
     state.set("title", model.title());
     state.set("buildingClass", model.buildingClass());
     state.set("totalPersonsTooltip", model.totalPersonsTooltip());
-    state.set("focused", model.focused());
     val controlsState = val::object();
     for (const Control& c : controls()) {
         const ControlState& s = model.state(c.name);
@@ -176,10 +175,12 @@ val snapshot(const WindowModel& model) {
         controlsState.set(std::string(c.name), one);
     }
     state.set("controls", controlsState);
-    val stops = val::array();
-    for (std::string_view name : model.tabStops()) stops.call<void>("push", text(name));
-    state.set("tabStops", stops);
-    state.set("sheetCurrent", model.sheetIsCurrent());
+    const SheetOffer offer = model.sheetOffer();
+    val sheet = val::object();
+    sheet.set("shown", offer.shown);
+    sheet.set("offered", offer.offered);
+    sheet.set("reason", text(offer.reason));
+    state.set("sheetOffer", sheet);
     state.set("volumeTerms", model.shownCalculation()
                                  ? volumeTermsText(model.shownCalculation()->result)
                                  : std::string());
@@ -196,9 +197,7 @@ EMSCRIPTEN_BINDINGS(tarnvik) {
     emscripten::class_<WindowModel>("WindowModel")
         .constructor<int>()
         .function("snapshot", optional_override([](const WindowModel& m) { return snapshot(m); }))
-        .function("sheetHtml", optional_override([](const WindowModel& m, std::string date) {
-                      return sheetHtml(m, date);
-                  }))
+        .function("sheetHtml", optional_override([](const WindowModel& m) { return sheetHtml(m); }))
         .function("textEdited",
                   optional_override([](WindowModel& m, std::string box, std::string t) {
                       return toJs(m.textEdited(box, t));
@@ -224,6 +223,9 @@ EMSCRIPTEN_BINDINGS(tarnvik) {
         .function("project", optional_override([](const WindowModel& m) { return projectOf(m); }))
         .function("calculationFile",
                   optional_override([](const WindowModel& m) { return calculationFileText(m); }))
+        .function("calculationFileName", optional_override([](const WindowModel& m) {
+                      return suggestedCalculationFileName(m.project());
+                  }))
         .function("calculationLink",
                   optional_override([](const WindowModel& m) { return calculationLink(m); }))
         .function("openFile", optional_override([](WindowModel& m, val bytes) {

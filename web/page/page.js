@@ -247,25 +247,17 @@
       fitWidth(terms);
     }
     const printSheet = document.getElementById('PrintSheet');
-    printSheet.hidden = !state.controls[names.report].visible;
-    printSheet.disabled = !state.sheetCurrent;
-    if (state.sheetCurrent) printSheet.removeAttribute('title');
-    else printSheet.title = facts.staleSheetReason;
+    const { shown, offered, reason } = state.sheetOffer;
+    printSheet.hidden = !shown;
+    printSheet.disabled = !offered;
+    if (reason) printSheet.title = reason;
+    else printSheet.removeAttribute('title');
     if (state.totalPersonsTooltip !== shownState.totalPersonsTooltip) {
       const totalPersons = elements[names.totalPersons];
       if (state.totalPersonsTooltip) totalPersons.title = state.totalPersonsTooltip;
       else totalPersons.removeAttribute('title');
     }
     shownState = state;
-  }
-
-  // The day of the calculation whose report shows: its sheet is dated so.
-  let calculationDate = '';
-
-  function today() {
-    const now = new Date();
-    const two = (n) => String(n).padStart(2, '0');
-    return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
   }
 
   // The engine's own rendering of the sheet, whose every text it has escaped; parsed inert (no
@@ -280,7 +272,7 @@
   // The browser's own print command prints the sheet too, whenever the action is offered.
   function beforePrint() {
     const action = document.getElementById('PrintSheet');
-    const sheet = action.hidden || action.disabled ? null : model.sheetHtml(calculationDate);
+    const sheet = action.hidden || action.disabled ? null : model.sheetHtml();
     document.body.classList.toggle('printing-sheet', sheet !== null);
     if (sheet !== null) showSheet(sheet);
   }
@@ -350,7 +342,6 @@
         element.addEventListener('click', (event) => {
           const handlerStart = performance.now();
           const reaction = model.pressed(control.name);
-          if (reaction.calculated) calculationDate = today();
           react(reaction);
           if (reaction.calculated) announceResult();
           // Only the latest click's timing is kept: entries would otherwise pile up for ever.
@@ -468,7 +459,6 @@
       const project = model.project();
       for (const { key } of facts.projectFields) document.getElementById('Project-' + key).value = project[key];
       rememberProject(project);
-      if (result.calculated) calculationDate = today();
     }
     react(result);
     if (result.calculated) announceResult();
@@ -487,8 +477,7 @@
 
   function saveFile() {
     const saved = facts.savedCalculation;
-    const building = currentProject().building.replace(/[\\/:*?"<>|]/g, '-');
-    const link = make('a', { download: building ? building + saved.fileSuffix : saved.untitledFile });
+    const link = make('a', { download: model.calculationFileName() });
     link.href = URL.createObjectURL(new Blob([model.calculationFile()], { type: saved.mimeType }));
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);

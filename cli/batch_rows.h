@@ -1,7 +1,7 @@
 #pragma once
 
-#include "building_options.h"
-#include "errors.h"
+#include "model/building.h"
+#include "model/refusals.h"
 
 #include <optional>
 #include <string>

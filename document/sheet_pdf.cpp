@@ -1,21 +1,17 @@
-#include "sheet_output.h"
+#include "document/sheet_pdf.h"
 
-#include "utf8_text.h"
-#include "window_font.h"
+#include "document/qt_text.h"
+#include "document/whole_file.h"
+#include "document/window_font.h"
+#include "sheet/sheet_render.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QDate>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
-#include <QLibraryInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
-#include <QTranslator>
 
 #include <algorithm>
 
@@ -86,26 +82,6 @@ void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
     NumberedPages(device).addAlone(renderSheetHtml(sheet));
 }
 
-std::unique_ptr<QFileDevice> wholeFile(const QString& path) {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir())
-        return std::make_unique<QFile>(path);
-    return std::make_unique<QSaveFile>(path);
-}
-
-bool commitWholeFile(QFileDevice& file) {
-    // QSaveFile::commit() overlooks a failure to write out its buffer (a full disk, a file size
-    // limit) and would rename the cut-off file over the target; unless committed, it is removed.
-    if (!file.flush() || file.error() != QFileDevice::NoError) return false;
-    if (auto* saveFile = qobject_cast<QSaveFile*>(&file)) return saveFile->commit();
-    file.close();
-    return file.error() == QFileDevice::NoError;
-}
-
-QString fileWriteFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("无法写入文件“%1”：%2").arg(path, reason);
-}
-
 PdfBook::PdfBook(const QString& path, const QString& title) : path_(path), file_(wholeFile(path)) {
     if (!file_->open(QIODevice::WriteOnly)) {
         failure_ = fileWriteFailure(path_, file_->errorString());
@@ -138,14 +114,5 @@ QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
     book.pages().addAlone(renderSheetHtml(sheet));
     return book.finish();
 }
-
-void installChineseQtTranslations(QCoreApplication& application) {
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-}
-
-std::string todayText() { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
 
 }  // namespace tarnvik

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "errors.h"
-#include "window_model.h"
+#include "model/controls.h"
+#include "model/project.h"
+#include "model/window_model.h"
 
 #include <optional>
 #include <span>
@@ -46,13 +47,6 @@ const BuildingOption* findBuildingOption(std::string_view name);
 ControlKind optionKind(const BuildingOption& option);
 // The option's own name, or its Chinese name as the window captions it.
 std::string_view optionCaption(const BuildingOption& option, Language language);
-// The option a header names, by either name; blanks around, full-width forms and case aside.
-const BuildingOption* optionForHeader(std::string_view header);
-// The field of the project a header names, by its key or its caption on the sheet (the building
-// is the label's); nothing if none. A batch file may give the project's fields in columns.
-const ProjectField* projectFieldForHeader(std::string_view header);
-// The name, in either language, closest to a header that names no option.
-std::string_view closestHeader(std::string_view header);
 // The option whose value a control holds.
 const BuildingOption* optionOfControl(std::string_view control);
 
@@ -74,28 +68,6 @@ struct Building {
     }
 };
 
-// Reads one option's text as a person writes it in a form or a spreadsheet cell, strictly: a
-// number must be a number as a whole, a choice one of the words the option accepts. An empty
-// total or quota is typed as empty (the window then stops or asks for it); an empty choice or
-// count of users leaves the window's own. `writtenAs` names the option as the user wrote it
-// ("--total", "设计总人数"), for the message, which also lists what is accepted in its language.
-std::optional<Refusal> setBuildingOption(Building& building, const BuildingOption& option,
-                                         std::string_view value, std::string_view writtenAs);
-
-// The same for a saved calculation, whose boxes hold their texts as the user typed them: a box's
-// text is typed as it is, refused only when longer than the box takes or not one line.
-std::optional<Refusal> setBoxText(Building& building, const BuildingOption& option,
-                                  std::string_view text, std::string_view writtenAs);
-
-// Whether a text holds a control character, which no line the user typed does.
-bool hasControlCharacter(std::string_view text);
-
-// A saved calculation's boxes read as the command line reads its options: a text that is no
-// number as a whole ("abc", "12abc") is refused, one the window would read otherwise than it is
-// written ("1,200" as 1) is typed as the number it writes, so that nothing the command line puts
-// out is calculated from a text it could not read.
-std::optional<Refusal> readTypedAsNumbers(Building& building);
-
 // What one building gave: a calculation, or a notice, or the silent stop, each with its code.
 struct BuildingOutcome {
     const Building* building = nullptr;
@@ -105,6 +77,10 @@ struct BuildingOutcome {
     std::string message;
     std::string_view control;  // the control the notice concerns
 };
+
+// The button of a group that only switches its layout (reinforced concrete, whose inlet buttons
+// appear in its place); nothing for a group without one.
+const Control* layoutSwitch(std::string_view group);
 
 // Plays a building on a window as the user's acts: types the total, chooses the building class
 // (given or the one shown, so that 2000 persons or more are refused as the window refuses them),
@@ -125,16 +101,5 @@ private:
     WindowModel start_;
     WindowModel window_;
 };
-
-// The value of an option as a window holds it, in the words of a language: what a batch file may
-// give again to compute the same building.
-std::string windowValue(const WindowModel& window, const BuildingOption& option, Language language);
-// The same for a building's outcome, with the texts as typed (a refused total is emptied).
-std::string inputText(const BuildingOutcome& outcome, const BuildingOption& option,
-                      Language language);
-
-// The values a choice accepts, each as its word and as the window captions it; besides these, a
-// yes/no choice accepts true/false, 1/0, y/n, 有/无 and a class its caption.
-std::vector<std::pair<std::string, std::string>> optionChoices(const BuildingOption& option);
 
 }  // namespace tarnvik

@@ -1,10 +1,11 @@
-#include "outcome_format.h"
+#include "cli/batch_rows.h"
 
-#include "calculation_sheet.h"
-#include "concat.h"
-#include "json_text.h"
-#include "numeric_text.h"
-#include "report.h"
+#include "engine/concat.h"
+#include "engine/numeric_text.h"
+#include "engine/report.h"
+#include "model/json_text.h"
+#include "model/option_values.h"
+#include "sheet/calculation_sheet.h"
 
 #include <array>
 #include <vector>
@@ -96,15 +97,25 @@ public:
         appendCsvField(line_, field);
         return *this;
     }
-    CsvLine& skip(std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) line_ += ',';
-        return *this;
-    }
     std::string close() { return line_ + "\r\n"; }
 
 private:
     std::string line_;
 };
+
+// A row's result columns, each set by its name; the others stay empty.
+using ResultCells = std::array<std::string, resultCount>;
+
+// A row: its line, its inputs (or its label alone), then its result columns.
+std::string csvRow(long long row, const std::vector<std::string>& inputs,
+                   const ResultCells& results) {
+    CsvLine line;
+    line.add(numberToText(static_cast<double>(row)));
+    for (std::size_t i = 0; i < buildingOptions().size(); ++i)
+        line.add(i < inputs.size() ? inputs[i] : std::string());
+    for (const std::string& cell : results) line.add(cell);
+    return line.close();
+}
 
 class JsonObject {
 public:
@@ -163,7 +174,7 @@ std::string inputsJson(const BuildingOutcome& outcome) {
     JsonObject inputs;
     for (const BuildingOption& option : buildingOptions()) {
         if (option.control.empty()) continue;
-        const std::string text = inputText(outcome, option, Language::english);
+        const std::string text = echoedInput(outcome, option, Language::english);
         switch (optionKind(option)) {
             case ControlKind::dropDown:
             case ControlKind::textBox:
@@ -204,17 +215,16 @@ std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::stri
         .number("sewageTerm", numberToText(result.design.sewageTerm))
         .number("sludgeTerm", numberToText(result.design.sludgeTerm))
         .number("wholeVolume", numberToText(result.design.wholeVolume));
-    if (exceedsCatalogue(result.design.wholeVolume)) {
-        const CompartmentVolumes shares = compartmentVolumes(result.design.volume);
+    if (const auto& shares = result.compartments) {
         object.raw("tank", "null")
             .raw("nominal", "null")
             .raw("modelCode", "null")
             .string("atlas", result.atlas)
             .raw("dimensions", "null")
             .raw("compartments", JsonObject()
-                                     .number("firstOfTwo", shares.firstOfTwo)
-                                     .number("firstOfThree", shares.firstOfThree)
-                                     .number("otherOfThree", shares.otherOfThree)
+                                     .number("firstOfTwo", shares->firstOfTwo)
+                                     .number("firstOfThree", shares->firstOfThree)
+                                     .number("otherOfThree", shares->otherOfThree)
                                      .close());
     } else {
         const TankSelection& selected = result.selection;
@@ -264,41 +274,44 @@ std::string csvHeader(Language language) {
 }
 
 std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language language) {
-    CsvLine line;
-    line.add(numberToText(static_cast<double>(row)));
+    std::vector<std::string> inputs;
     for (const BuildingOption& option : buildingOptions())
-        line.add(keptAsText(inputText(outcome, option, language)));
-    if (!outcome.calculated) return line.skip(code).add(outcome.code).add(outcome.message).close();
+        inputs.push_back(keptAsText(echoedInput(outcome, option, language)));
+    ResultCells cells;
+    if (!outcome.calculated) {
+        cells[code] = outcome.code;
+        cells[message] = outcome.message;
+        return csvRow(row, inputs, cells);
+    }
     const CalculationResult& result = resultOf(outcome);
-    line.add(result.volumeCaption)
-        .add(numberToText(result.design.sewageTerm))
-        .add(numberToText(result.design.sludgeTerm))
-        .add(numberToText(result.design.wholeVolume));
-    if (exceedsCatalogue(result.design.wholeVolume)) {
-        const CompartmentVolumes shares = compartmentVolumes(result.design.volume);
-        line.skip(3).add(result.atlas).skip(4);
-        line.add(shares.firstOfTwo).add(shares.firstOfThree).add(shares.otherOfThree).skip(1);
+    cells[volume] = result.volumeCaption;
+    cells[sewageTerm] = numberToText(result.design.sewageTerm);
+    cells[sludgeTerm] = numberToText(result.design.sludgeTerm);
+    cells[wholeVolume] = numberToText(result.design.wholeVolume);
+    cells[atlas] = result.atlas;
+    if (const auto& shares = result.compartments) {
+        cells[firstOfTwo] = shares->firstOfTwo;
+        cells[firstOfThree] = shares->firstOfThree;
+        cells[otherOfThree] = shares->otherOfThree;
     } else {
         const TankSelection& selected = result.selection;
-        line.add(selected.tankNumber)
-            .add(result.shownNominal)
-            .add(result.modelCode)
-            .add(result.atlas)
-            .add(metres(selected.slabLength))
-            .add(metres(selected.slabWidth))
-            .add(metres(selected.bodyLength))
-            .add(metres(selected.bodyWidth))
-            .skip(3)
-            .add(undersizeNote(result).value_or(""));
+        cells[tank] = selected.tankNumber;
+        cells[nominal] = result.shownNominal;
+        cells[modelCode] = result.modelCode;
+        cells[slabLength] = metres(selected.slabLength);
+        cells[slabWidth] = metres(selected.slabWidth);
+        cells[bodyLength] = metres(selected.bodyLength);
+        cells[bodyWidth] = metres(selected.bodyWidth);
+        cells[undersized] = undersizeNote(result).value_or("");
     }
-    return line.skip(2).close();
+    return csvRow(row, inputs, cells);
 }
 
 std::string refusalCsv(long long row, std::string_view label, const Refusal& refusal) {
-    CsvLine line;
-    line.add(numberToText(static_cast<double>(row))).add(keptAsText(label));
-    line.skip(buildingOptions().size() - 1 + code);
-    return line.add(refusal.code).add(refusal.message).close();
+    ResultCells cells;
+    cells[code] = refusal.code;
+    cells[message] = refusal.message;
+    return csvRow(row, {keptAsText(label)}, cells);
 }
 
 }  // namespace tarnvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/concat.h"
+
 #include <string>
 #include <string_view>
 
@@ -70,6 +72,31 @@ inline constexpr RefusalKind linkFutureVersion{
 
 inline Refusal refused(const RefusalKind& kind) {
     return {std::string(kind.code), std::string(kind.text)};
+}
+
+// A refusal of a kind with what it concerns: "未知的选项：--totl".
+inline Refusal refusedWith(const RefusalKind& kind, std::string_view detail) {
+    return {std::string(kind.code), concat({kind.text, "：", detail})};
+}
+
+// Why a file could not be read: its path and the reason, in the user's language.
+namespace unreadableReason {
+inline constexpr std::string_view missing = "文件不存在";
+inline constexpr std::string_view denied = "没有读取权限";
+inline constexpr std::string_view folder = "这是一个文件夹";
+}  // namespace unreadableReason
+
+inline Refusal unreadable(std::string_view path, std::string_view reason) {
+    return {std::string(refusal::unreadableFile.code),
+            concat({refusal::unreadableFile.text, "“", path, "”：", reason})};
+}
+
+// A value of an option that cannot be taken: `writtenAs` names the option as the user wrote it
+// ("--total", "设计总人数"), `expected` says what it takes ("可选：…", "应为一个数…").
+inline Refusal invalidValue(std::string_view option, std::string_view writtenAs,
+                            std::string_view value, std::string_view expected) {
+    return {concat({option, refusal::invalidSuffix}),
+            concat({writtenAs, "：无效的值“", value, "”，", expected})};
 }
 
 }  // namespace tarnvik

@@ -1,0 +1,151 @@
+#include "sheet/calculation_sheet.h"
+
+#include "engine/building_class.h"
+#include "engine/concat.h"
+#include "engine/numeric_text.h"
+#include "engine/report.h"
+#include "sheet/sheet_text.h"
+
+#include <algorithm>
+
+namespace tarnvik {
+namespace {
+
+// A number of the inputs as the calculation read it.
+std::string strictText(std::string_view text) { return numberToText(parseStrictNumber(text)); }
+
+std::string_view structureText(const DesignInputs& inputs) {
+    if (inputs.brickStructure) return sheetText::brick;
+    return inputs.highInlet ? sheetText::concreteHighInlet : sheetText::concreteLowInlet;
+}
+
+std::string presence(std::string_view caption, bool present) {
+    return concat({present ? sheetText::yes : sheetText::no, caption});
+}
+
+}  // namespace
+
+std::string cubicMetres(std::string_view number) {
+    return concat({number, sheetText::cubicMetres});
+}
+
+CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_view buildingClass,
+                                       const CalculationResult& result, std::string_view date,
+                                       const ProjectInfo& project) {
+    using namespace formulaParameter;
+    namespace t = sheetText;
+    const std::string users = strictText(inputs.actualUsersText);
+    const std::string quota = inputs.combinedDischarge ? strictText(inputs.sewageQuotaText)
+                                                       : strictText(toiletWasteQuota);
+    const std::string sludge =
+        strictText(inputs.combinedDischarge ? combinedSludgePerPerson : toiletSludgePerPerson);
+    const std::string hours = numberToText(inputs.retentionHours);
+    const std::string days = numberToText(inputs.cleaningDays);
+    const std::string sewageTerm = volumeToThreeDecimals(result.design.sewageTerm);
+    const std::string sludgeTerm = volumeToThreeDecimals(result.design.sludgeTerm);
+    const std::string volume = volumeToThreeDecimals(result.design.volume.value_or(0));
+
+    CalculationSheet sheet;
+    sheet.title = t::title;
+    sheet.date = date;
+    sheet.program = programVersion();
+    // A field not given is a line to write on by hand.
+    const auto field = [](std::string_view caption, const std::string& value) {
+        return SheetEntry{std::string(caption),
+                          value.empty() ? std::string(t::signingLine) : value};
+    };
+    sheet.project = {field(t::projectName, project.projectName),
+                     field(t::projectNumber, project.projectNumber),
+                     field(t::building, project.building)};
+    sheet.signatures = {field(t::designer, project.designer),
+                        field(t::checker, project.checker),
+                        field(t::approver, project.approver),
+                        {std::string(t::date), std::string(date)}};
+    const std::string quotaValue = concat({quota, t::quotaUnit});
+    sheet.inputs = {
+        {std::string(t::buildingClass), std::string(buildingClass)},
+        {std::string(t::totalPersons),
+         concat({numberToText(parseLeadingNumber(inputs.totalPersonsText)), t::persons})},
+        {std::string(t::actualUsers), concat({users, t::persons})},
+        {std::string(t::sewageQuota), inputs.combinedDischarge
+                                          ? quotaValue
+                                          : concat({t::toiletOnly, t::termSeparator, quotaValue})},
+        {std::string(t::sludgePerPerson), concat({sludge, t::quotaUnit})},
+        {std::string(t::retentionTime), concat({hours, t::hours})},
+        {std::string(t::cleaningCycle), concat({days, t::days})},
+        {std::string(t::discharge),
+         std::string(inputs.combinedDischarge ? t::combinedDischarge : t::toiletOnly)},
+        {std::string(t::structure), std::string(structureText(inputs))},
+        {std::string(t::soilCover), presence(t::soilCover, inputs.soilCover)},
+        {std::string(t::vehicleLoad),
+         std::string(inputs.vehicleLoad ? t::vehiclesPass : t::noVehicles)},
+        {std::string(t::groundwater), presence(t::groundwater, inputs.groundwater)},
+    };
+    sheet.formula = {
+        std::string(t::sumFormula),
+        std::string(t::sewageFormula),
+        std::string(t::sludgeFormula),
+        concat({"Vw = ", users, "×", quota, "×", hours, "/24/1000 = ", cubicMetres(sewageTerm)}),
+        concat({"Vn = ", users, "×", sludge, "×", days, "×(1-", freshSludgeWater, ")×",
+                digestionReduction, "×", ripeSludgeLeft, "/(1-", thickenedSludgeWater,
+                ")/1000 = ", cubicMetres(sludgeTerm)}),
+        concat({"V = ", sewageTerm, " + ", sludgeTerm, " = ", cubicMetres(volume)}),
+    };
+    sheet.constants = {
+        {"α", numberToText(buildingClassShare(buildingClass)), std::string(t::share)},
+        {"a", concat({sludge, t::quotaUnit}), std::string(t::sludgePerPersonMeaning)},
+        {"b", strictText(freshSludgeWater), std::string(t::freshSludgeWater)},
+        {"c", strictText(thickenedSludgeWater), std::string(t::thickenedSludgeWater)},
+        {"K", strictText(digestionReduction), std::string(t::digestionReduction)},
+        {"m", strictText(ripeSludgeLeft), std::string(t::ripeSludgeLeft)},
+    };
+    sheet.volumes = {
+        {std::string(t::sewageTerm), cubicMetres(sewageTerm)},
+        {std::string(t::sludgeTerm), cubicMetres(sludgeTerm)},
+        {std::string(t::volume), cubicMetres(volume)},
+        {std::string(t::wholeVolume), cubicMetres(numberToText(result.design.wholeVolume))},
+    };
+    for (std::string_view line : reportLines(result.report)) sheet.result.emplace_back(line);
+    if (auto note = undersizeNote(result)) sheet.result.push_back(std::move(*note));
+    return sheet;
+}
+
+std::optional<CalculationSheet> shownSheet(const WindowModel& window) {
+    const auto& shown = window.shownCalculation();
+    if (!window.sheetIsCurrent() || !shown) return std::nullopt;
+    return buildCalculationSheet(shown->inputs, shown->buildingClass, shown->result,
+                                 window.calculationDate(), window.project());
+}
+
+std::string_view programVersion() {
+    static const std::string version = concat({sheetText::programName, " ", TARNVIK_VERSION});
+    return version;
+}
+
+std::string volumeToThreeDecimals(double volume) { return numberToText(roundDecimals(volume, 3)); }
+
+std::optional<std::string> undersizeNote(const CalculationResult& result) {
+    const double volume = result.design.volume.value_or(0);
+    const auto nominal = parseStrictNumber(result.selection.nominalVolume);
+    if (result.compartments || !nominal || *nominal >= volume)
+        return std::nullopt;
+    namespace t = sheetText;
+    std::string note = concat({t::undersizeWarning, cubicMetres(result.selection.nominalVolume),
+                               t::undersizeBelow, cubicMetres(volumeToThreeDecimals(volume))});
+    const auto chosen = std::find_if(
+        TankCatalogue.begin(), TankCatalogue.end(),
+        [&](const TankSize& size) { return size.tankNumber == result.selection.tankNumber; });
+    if (chosen != TankCatalogue.end() && chosen + 1 != TankCatalogue.end())
+        return concat({note, t::undersizeNextSize, cubicMetres((chosen + 1)->nominalVolume),
+                       t::undersizeNextSizeEnd});
+    return concat({note, t::undersizeNoSize});
+}
+
+std::string volumeTermsText(const CalculationResult& result) {
+    return concat({sheetText::sewageTerm, " = ",
+                   cubicMetres(volumeToThreeDecimals(result.design.sewageTerm)),
+                   sheetText::termSeparator, sheetText::sludgeTerm, " = ",
+                   cubicMetres(volumeToThreeDecimals(result.design.sludgeTerm))});
+}
+
+}  // namespace tarnvik

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/calculate.h"
+#include "model/project.h"
+#include "model/window_model.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The calculation sheet handed to the design review: the project, the inputs, the formula with its
+// numbers, the two terms, the volume and the result, all as the window writes them.
+namespace tarnvik {
+
+// One line of the sheet: a caption and its value, or a caption alone.
+struct SheetEntry {
+    std::string caption;
+    std::string value;
+};
+
+// A constant of the formula: its symbol, its value and what it stands for.
+struct SheetConstant {
+    std::string symbol;
+    std::string value;
+    std::string meaning;
+};
+
+struct CalculationSheet {
+    std::string title;
+    std::string date;
+    std::vector<SheetEntry> project;  // name, number and building; an empty field is a blank line
+    std::vector<SheetEntry> inputs;
+    std::vector<std::string> formula;  // the formula, then with the numbers put in
+    std::vector<SheetConstant> constants;
+    std::vector<SheetEntry> volumes;  // Vw, Vn, V and the whole volume
+    std::vector<std::string> result;  // the report's lines, then the undersize note if any
+    // Designer, checker and approver, each a name or a line to sign on, and the date.
+    std::vector<SheetEntry> signatures;
+    std::string program;  // the program and version every page names
+};
+
+// The sheet of a calculation that gave a result; `buildingClass` is the class's name and `date`
+// the day of the calculation as it is to be printed.
+CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_view buildingClass,
+                                       const CalculationResult& result, std::string_view date,
+                                       const ProjectInfo& project = {});
+
+// The sheet of the window's report, with the window's project and the calculation's day; nothing
+// before any report, and nothing while the report is not current: a sheet never shows inputs the
+// window no longer holds.
+std::optional<CalculationSheet> shownSheet(const WindowModel& window);
+
+// The program and its version, as the sheet's pages and --version name it: "Tarnvik 1.0.0".
+std::string_view programVersion();
+
+// Label7's tooltip: 污水部分 Vw = …m³，污泥部分 Vn = …m³, each to three decimals as Label7 gives V.
+std::string volumeTermsText(const CalculationResult& result);
+
+// A volume to three decimals, as Label7 gives V; the sheet gives Vw, Vn and V so, that the three
+// visibly add up.
+std::string volumeToThreeDecimals(double volume);
+
+// A number of cubic metres with its unit, as the sheet writes it.
+std::string cubicMetres(std::string_view number);
+
+// One line when the standard tank chosen holds less than V (the whole volume was rounded down to
+// its nominal volume): the tank's volume, V, and the next size that holds V, or that none does.
+// Nothing when the tank holds V, and for compartments.
+std::optional<std::string> undersizeNote(const CalculationResult& result);
+
+}  // namespace tarnvik

@@ -1,0 +1,72 @@
+#include "sheet/estate_summary.h"
+
+#include "engine/concat.h"
+#include "engine/numeric_text.h"
+#include "sheet/calculation_sheet.h"
+#include "sheet/sheet_render.h"
+#include "sheet/sheet_text.h"
+
+#include <initializer_list>
+
+namespace tarnvik {
+
+EstateLine estateLine(std::string_view building, const DesignInputs& inputs,
+                      const CalculationResult& result) {
+    namespace t = sheetText;
+    EstateLine line{std::string(building),
+                    inputs.actualUsersText,
+                    cubicMetres(volumeToThreeDecimals(result.design.volume.value_or(0))),
+                    cubicMetres(numberToText(result.design.wholeVolume)),
+                    {},
+                    {}};
+    if (const auto& shares = result.compartments) {
+        line.tank = t::beyondCatalogue;
+        line.remark = concat({t::firstOfTwo, cubicMetres(shares->firstOfTwo), t::termSeparator,
+                              t::firstOfThree, cubicMetres(shares->firstOfThree), t::termSeparator,
+                              t::otherOfThree, cubicMetres(shares->otherOfThree)});
+    } else {
+        line.tank = concat({cubicMetres(result.shownNominal), " ", result.modelCode});
+        line.remark = undersizeNote(result).value_or("");
+    }
+    return line;
+}
+
+EstateLine estateLine(std::string_view building, std::string_view users, std::string_view reason) {
+    return {std::string(building), std::string(users), {}, {}, {}, std::string(reason)};
+}
+
+std::string renderEstateSummaryHtml(const std::vector<EstateLine>& lines,
+                                    const ProjectInfo& project, std::string_view date) {
+    namespace t = sheetText;
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
+    appendEscapedHtml(html, t::estateTitle);
+    html += "</title></head><body><h1 align=\"center\">";
+    appendEscapedHtml(html, t::estateTitle);
+    html += "</h1><table cellpadding=\"3\">";
+    const auto row = [&html](std::initializer_list<std::string_view> cells, bool heading) {
+        html += "<tr>";
+        for (std::string_view cell : cells) {
+            html += heading ? "<th align=\"left\">" : "<td>";
+            appendEscapedHtml(html, cell);
+            html += heading ? "</th>" : "</td>";
+        }
+        html += "</tr>";
+    };
+    const auto given = [](const std::string& value) {
+        return value.empty() ? t::signingLine : std::string_view(value);
+    };
+    for (const ProjectField& field : projectFields)
+        if (field.member != &ProjectInfo::building)
+            row({field.caption, given(project.*field.member)}, false);
+    row({t::date, date}, false);
+    html += "</table><br><table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">";
+    row({t::building, t::estateUsers, t::volume, t::wholeVolume, t::estateTank, t::estateRemark},
+        true);
+    for (const EstateLine& line : lines)
+        row({line.building, line.users, line.volume, line.wholeVolume, line.tank, line.remark},
+            false);
+    html += "</table></body></html>";
+    return html;
+}
+
+}  // namespace tarnvik
