@@ -3,11 +3,11 @@
 #include "cli/batch_rows.h"
 #include "cli/nearest_name.h"
 #include "engine/building_class.h"
-#include "model/calculation_file.h"
 #include "engine/concat.h"
-#include "model/controls.h"
 #include "engine/numeric_text.h"
 #include "engine/utf8_text.h"
+#include "model/calculation_file.h"
+#include "model/controls.h"
 #include "model/option_values.h"
 
 #include <algorithm>
@@ -137,9 +137,8 @@ ParsedArguments parseArguments(std::span<const std::string> arguments) {
         if (!spec) {
             std::string message(name);
             const std::string_view nearest =
-                name.starts_with("--")
-                    ? nearestName(name.substr(2), optionNames(), Nearness::close)
-                    : std::string_view();
+                name.starts_with("--") ? nearestName(name.substr(2), optionNames(), Nearness::close)
+                                       : std::string_view();
             if (!nearest.empty()) message += concat({"，是否应为 ", dashed(nearest), "？"});
             parsed.refusal = refusedWith(refusal::unknownOption, message);
             return parsed;
@@ -188,8 +187,7 @@ bool hasProjectOption(const Arguments& arguments) {
 std::string helpText(const WindowModel& startWindow, bool all) {
     const auto optionHelp = [&](const ArgumentSpec& spec) -> std::string {
         if (!spec.help.empty() || spec.building.empty()) return std::string(spec.help);
-        if (!spec.preset.empty())
-            return concat({"同 ", dashed(spec.building), " ", spec.preset});
+        if (!spec.preset.empty()) return concat({"同 ", dashed(spec.building), " ", spec.preset});
         const BuildingOption& option = *findBuildingOption(spec.building);
         const std::string start = windowValue(startWindow, option, Language::english);
         std::string help(optionCaption(option, Language::chinese));
@@ -249,9 +247,9 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         if (field.member != &ProjectInfo::building)
             text += concat({"  ", field.key, " / ", field.caption,
                             "：任意文字，与 --pdf 同用时印在该建筑的计算书上\n"});
-    text +=
-        concat({"  是/否也可写 ", tickSynonyms(), "；字段以逗号、分号或制表符分隔。\n"
-                "\n输出的列（CSV）：\n  "});
+    text += concat({"  是/否也可写 ", tickSynonyms(),
+                    "；字段以逗号、分号或制表符分隔。\n"
+                    "\n输出的列（CSV）：\n  "});
     std::string header = csvHeader(Language::english);
     header.resize(header.size() - 2);
     text += concat({header, "\n  "});

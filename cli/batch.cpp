@@ -326,9 +326,11 @@ private:
 
     void row() {
         if (fields_.size() != columns_.size()) {
-            return badRow({}, refusedWith(refusal::columnCount,
-                                          concat({"应为", numberToText(static_cast<double>(columns_.size())), "，实为",
-                                                  numberToText(static_cast<double>(fields_.size()))})));
+            return badRow(
+                {},
+                refusedWith(refusal::columnCount,
+                            concat({"应为", numberToText(static_cast<double>(columns_.size())),
+                                    "，实为", numberToText(static_cast<double>(fields_.size()))})));
         }
         building_.clear();
         rowProject_ = ProjectInfo{};

@@ -129,7 +129,8 @@ void countRow(EstatePdf& estate, const BatchRow& row, const ProjectInfo& project
     const BuildingOutcome* outcome = row.outcome;
     if (!outcome) return estate.count(estateLine(row.label, "", row.refusal->message), nullptr);
     const std::string& users = outcome->window->state(control::actualUsers).text;
-    if (!outcome->calculated) return estate.count(estateLine(row.label, users, outcome->message), nullptr);
+    if (!outcome->calculated)
+        return estate.count(estateLine(row.label, users, outcome->message), nullptr);
     const ShownCalculation& shown = *outcome->window->shownCalculation();
     const CalculationSheet sheet = rowSheet(row, project, date);
     estate.count(estateLine(row.label, shown.inputs, shown.result), &sheet);
@@ -159,7 +160,8 @@ int runBatchTask(const Arguments& arguments) {
     }
 
     BatchOutput output(arguments.value(a::output).value_or("-"));
-    if (const QString failure = output.open(); !failure.isEmpty()) return fail(failure.toStdString());
+    if (const QString failure = output.open(); !failure.isEmpty())
+        return fail(failure.toStdString());
     const std::function<void(std::string_view)> write = [&output](std::string_view piece) {
         output.write(piece);
     };
@@ -190,7 +192,8 @@ int runBatchTask(const Arguments& arguments) {
         if (const QString failure = estate->finish(); !failure.isEmpty())
             return fail(failure.toStdString());
     }
-    if (const QString failure = output.commit(); !failure.isEmpty()) return fail(failure.toStdString());
+    if (const QString failure = output.commit(); !failure.isEmpty())
+        return fail(failure.toStdString());
     return counts.badRows > 0 || counts.notices > 0 ? failed : done;
 }
 

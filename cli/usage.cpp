@@ -9,7 +9,9 @@ namespace {
 
 namespace a = argumentName;
 
-Refusal conflict(std::string_view detail) { return refusedWith(refusal::conflictingOptions, detail); }
+Refusal conflict(std::string_view detail) {
+    return refusedWith(refusal::conflictingOptions, detail);
+}
 
 // A value of --format or --lang that is not one of those listed.
 std::optional<Refusal> checkChoice(const Arguments& arguments, std::string_view name,

@@ -23,8 +23,8 @@ std::variant<SavedCalculation, Refusal> readCalculationFileAt(const QString& pat
     // One byte beyond the limit tells a larger file from one of the largest size.
     const QByteArray bytes = file.read(static_cast<qint64>(savedCalculation::maxFileBytes) + 1);
     if (file.error() != QFileDevice::NoError) return failure(file.errorString().toStdString());
-    return readCalculationFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                               boxes);
+    return readCalculationFile(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), boxes);
 }
 
 QString writeCalculationFileAt(const QString& path, const WindowModel& window) {

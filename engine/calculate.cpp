@@ -21,8 +21,13 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
     const std::string_view atlas = chooseAtlas(inputs.brickStructure);
     auto compartments = compartmentsFor(design.wholeVolume, design.volume);
     std::string report = buildReport(compartments, shownNominal, modelCode, atlas, selection);
-    return CalculationResult{volumeCaption(design), shownNominal,       std::move(report), design,
-                             selection,             modelCode,          atlas,
+    return CalculationResult{volumeCaption(design),
+                             shownNominal,
+                             std::move(report),
+                             design,
+                             selection,
+                             modelCode,
+                             atlas,
                              std::move(compartments)};
 }
 

@@ -11,7 +11,9 @@ namespace tarnvik {
 inline constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Whether a byte starts a character (is no continuation byte).
-constexpr bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+constexpr bool startsCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
 
 // The end of the character that starts at `at`: past its continuation bytes, however many.
 std::size_t characterEnd(std::string_view text, std::size_t at);

@@ -1,14 +1,14 @@
 #include "form/main_form.h"
 
 #include "document/calculation_file_io.h"
+#include "document/qt_text.h"
+#include "document/window_font.h"
+#include "form/calculation_file_actions.h"
 #include "form/notice.h"
 #include "form/platform.h"
-#include "form/calculation_file_actions.h"
 #include "form/project_dialog.h"
 #include "form/sheet_actions.h"
 #include "form/widgets.h"
-#include "document/qt_text.h"
-#include "document/window_font.h"
 
 #include <qdrawutil.h>
 #include <QAbstractItemView>
@@ -67,8 +67,10 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()
     connectReactions();
     model_.setProject(ProjectDialog::remembered());
     sheetActions = new SheetActions(this, model_);
-    projectAction = windowAction(this, "editProject", fromUtf8(projectInfoCaption) + QStringLiteral("…"), {});
-    connect(projectAction, &QAction::triggered, this, [this] { ProjectDialog::edit(model_, this); });
+    projectAction =
+        windowAction(this, "editProject", fromUtf8(projectInfoCaption) + QStringLiteral("…"), {});
+    connect(projectAction, &QAction::triggered, this,
+            [this] { ProjectDialog::edit(model_, this); });
     fileActions = new CalculationFileActions(this, model_);
     fileActions->onOpened([this](const Reaction& reaction) { react(reaction); });
     Text4->setContextMenuPolicy(Qt::CustomContextMenu);

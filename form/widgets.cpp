@@ -16,24 +16,24 @@
 namespace tarnvik {
 
 void FormulaLabel::paintEvent(QPaintEvent*) {
-        constexpr qreal lineSpacingShare = 0.88;
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        QTextOption wrapping;
-        wrapping.setWrapMode(QTextOption::WordWrap);
-        qreal top = 0;
-        for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
-            QTextLayout layout(paragraph, font());
-            layout.setTextOption(wrapping);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(width());
-                line.setPosition({0, top});
-                top += line.height() * lineSpacingShare;
-            }
-            layout.endLayout();
-            layout.draw(&painter, {});
+    constexpr qreal lineSpacingShare = 0.88;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    qreal top = 0;
+    for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font());
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            line.setPosition({0, top});
+            top += line.height() * lineSpacingShare;
         }
+        layout.endLayout();
+        layout.draw(&painter, {});
+    }
 }
 
 QFont fittedFont(QFont font, const QString& text, int availableWidth) {
@@ -43,57 +43,57 @@ QFont fittedFont(QFont font, const QString& text, int availableWidth) {
 }
 
 void BuildingClassBox::addEntries(const QStringList& entries) {
-        addItems(entries);
-        connect(this, &QComboBox::currentIndexChanged, this, &BuildingClassBox::fitChosenEntry);
+    addItems(entries);
+    connect(this, &QComboBox::currentIndexChanged, this, &BuildingClassBox::fitChosenEntry);
 }
 
 void BuildingClassBox::fitChosenEntry() {
-        QStyleOptionComboBox option;
-        option.initFrom(this);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                    QStyle::SC_ComboBoxEditField, this);
-        const QFont fitted = fittedFont(parentWidget()->font(), currentText(), field.width());
-        if (fitted != font()) setFont(fitted);
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QFont fitted = fittedFont(parentWidget()->font(), currentText(), field.width());
+    if (fitted != font()) setFont(fitted);
 }
 
 void BuildingClassBox::wheelEvent(QWheelEvent* event) {
-        if (hasFocus())
-            QComboBox::wheelEvent(event);
-        else
-            event->ignore();
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void BuildingClassBox::showPopup() {
-        if (!listReady_) {
-            // A plain item delegate measures and paints each entry in its own font alike.
-            setItemDelegate(new QStyledItemDelegate(this));
-            QFont plain = parentWidget()->font();
-            plain.setStretch(QFont::Unstretched);
-            for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
-            listReady_ = true;
-        }
-        QStyleOptionViewItem option;
-        option.initFrom(view());
-        int widest = 0;
-        for (int i = 0; i < count(); ++i)
-            widest = std::max(
-                widest, view()->itemDelegate()->sizeHint(option, model()->index(i, 0)).width());
-        // Qt sizes the list from the box's own font, which may be condensed; the list's frame and
-        // its scroll bar, should it need one, fit in a line's height.
-        view()->window()->setMinimumWidth(widest + view()->fontMetrics().height());
-        QComboBox::showPopup();
+    if (!listReady_) {
+        // A plain item delegate measures and paints each entry in its own font alike.
+        setItemDelegate(new QStyledItemDelegate(this));
+        QFont plain = parentWidget()->font();
+        plain.setStretch(QFont::Unstretched);
+        for (int i = 0; i < count(); ++i) setItemData(i, plain, Qt::FontRole);
+        listReady_ = true;
+    }
+    QStyleOptionViewItem option;
+    option.initFrom(view());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest,
+                          view()->itemDelegate()->sizeHint(option, model()->index(i, 0)).width());
+    // Qt sizes the list from the box's own font, which may be condensed; the list's frame and
+    // its scroll bar, should it need one, fit in a line's height.
+    view()->window()->setMinimumWidth(widest + view()->fontMetrics().height());
+    QComboBox::showPopup();
 }
 
 void TitledFrame::paintEvent(QPaintEvent*) {
-        QPainter painter(this);
-        const QFontMetrics metrics(font());
-        const int titleHeight = metrics.height();
-        qDrawShadeRect(&painter, rect().adjusted(0, titleHeight / 2, 0, 0), palette(), true);
-        constexpr int indent = 6, gap = 2;
-        const QRect titleArea(indent, 0, metrics.horizontalAdvance(title()) + 2 * gap, titleHeight);
-        painter.fillRect(titleArea, palette().window());
-        style()->drawItemText(&painter, titleArea, Qt::AlignCenter, palette(), isEnabled(), title(),
-                              QPalette::WindowText);
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int titleHeight = metrics.height();
+    qDrawShadeRect(&painter, rect().adjusted(0, titleHeight / 2, 0, 0), palette(), true);
+    constexpr int indent = 6, gap = 2;
+    const QRect titleArea(indent, 0, metrics.horizontalAdvance(title()) + 2 * gap, titleHeight);
+    painter.fillRect(titleArea, palette().window());
+    style()->drawItemText(&painter, titleArea, Qt::AlignCenter, palette(), isEnabled(), title(),
+                          QPalette::WindowText);
 }
 
 int FittedIndicatorStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,

@@ -1,8 +1,8 @@
 // The whole Calculate on arbitrary texts and choices: it ends in one of its three ways, and a
 // result always holds a well-formed report.
 #include "engine/calculate.h"
-#include "sheet/calculation_sheet.h"
 #include "engine/numeric_text.h"
+#include "sheet/calculation_sheet.h"
 
 #include <algorithm>
 #include <cstdint>

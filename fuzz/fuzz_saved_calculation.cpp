@@ -2,8 +2,8 @@
 // window, and saving that window and opening it again gives the same window: a file the program
 // accepts it can always give back. Read by the command line, every box holds a number the window
 // reads as it is written, or the file is refused with why.
-#include "model/calculation_file.h"
 #include "engine/numeric_text.h"
+#include "model/calculation_file.h"
 
 #include <cstdint>
 #include <cstdio>

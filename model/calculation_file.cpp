@@ -1,9 +1,9 @@
 #include "model/calculation_file.h"
 
 #include "engine/concat.h"
-#include "model/json_text.h"
 #include "engine/numeric_text.h"
 #include "engine/utf8_text.h"
+#include "model/json_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,8 +166,7 @@ std::string calculationFileText(const WindowModel& window) {
     return text + "\n  }\n}\n";
 }
 
-std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view bytes,
-                                                            Reading boxes) {
+std::variant<SavedCalculation, Refusal> readCalculationFile(std::string_view bytes, Reading boxes) {
     if (bytes.size() > savedCalculation::maxFileBytes) return refused(refusal::calculationTooLarge);
     if (bytes.starts_with(utf8ByteOrderMark)) bytes.remove_prefix(utf8ByteOrderMark.size());
     const std::variant<JsonValue, JsonFault> parsed = parseJson(bytes);

@@ -6,9 +6,7 @@
 namespace tarnvik {
 namespace {
 
-std::string twoDigits(int number) {
-    return concat({number < 10 ? "0" : "", numberToText(number)});
-}
+std::string twoDigits(int number) { return concat({number < 10 ? "0" : "", numberToText(number)}); }
 
 }  // namespace
 

@@ -105,7 +105,6 @@ std::span<const Control* const> documentOrder();
 // Whether the keyboard focus can ever rest on a control of this kind.
 bool takesFocus(ControlKind kind);
 
-
 // The building class (Combo1's entry, from 0) that start-up chooses.
 inline constexpr int startBuildingClass = 1;
 

@@ -13,9 +13,11 @@ constexpr std::string_view ideographicSpace = "\u3000";
 std::string_view trimmed(std::string_view text) {
     while (true) {
         const std::size_t before = text.size();
-        while (!text.empty() && std::string_view(" \t\r\n").find(text.front()) != std::string_view::npos)
+        while (!text.empty() &&
+               std::string_view(" \t\r\n").find(text.front()) != std::string_view::npos)
             text.remove_prefix(1);
-        while (!text.empty() && std::string_view(" \t\r\n").find(text.back()) != std::string_view::npos)
+        while (!text.empty() &&
+               std::string_view(" \t\r\n").find(text.back()) != std::string_view::npos)
             text.remove_suffix(1);
         if (text.starts_with(ideographicSpace)) text.remove_prefix(ideographicSpace.size());
         if (text.ends_with(ideographicSpace)) text.remove_suffix(ideographicSpace.size());

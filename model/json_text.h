@@ -10,7 +10,6 @@
 // nested no deeper than a file of ours ever is, every fault placed by line and column.
 namespace tarnvik {
 
-
 void appendJsonString(std::string& json, std::string_view text);
 
 struct JsonMember;

@@ -22,12 +22,12 @@ struct TickWord {
     bool listed;
 };
 constexpr TickWord tickWords[] = {
-    {yesWord, true, Language::english, true},  {noWord, false, Language::english, true},
-    {"true", true, Language::english, true},   {"false", false, Language::english, true},
-    {"1", true, Language::english, true},      {"0", false, Language::english, true},
-    {"y", true, Language::english, false},     {"n", false, Language::english, false},
-    {"是", true, Language::chinese, true},     {"否", false, Language::chinese, true},
-    {"有", true, Language::chinese, true},     {"无", false, Language::chinese, true},
+    {yesWord, true, Language::english, true}, {noWord, false, Language::english, true},
+    {"true", true, Language::english, true},  {"false", false, Language::english, true},
+    {"1", true, Language::english, true},     {"0", false, Language::english, true},
+    {"y", true, Language::english, false},    {"n", false, Language::english, false},
+    {"是", true, Language::chinese, true},    {"否", false, Language::chinese, true},
+    {"有", true, Language::chinese, true},    {"无", false, Language::chinese, true},
 };
 
 std::string_view tickWord(bool ticked, Language language) {

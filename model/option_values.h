@@ -15,9 +15,9 @@
 namespace tarnvik {
 
 // How a value is read. Strictly, as a person writes it in a form or a spreadsheet cell: a number
-// must be a number as a whole ("1,200" and "８００" are read as the numbers they write), a choice one
-// of the words the option accepts. As typed, as a saved calculation holds a box: its text typed as
-// it is, refused only when longer than the box takes; a choice or a tick is read strictly.
+// must be a number as a whole ("1,200" and "８００" are read as the numbers they write), a choice
+// one of the words the option accepts. As typed, as a saved calculation holds a box: its text typed
+// as it is, refused only when longer than the box takes; a choice or a tick is read strictly.
 enum class Reading { strict, asTyped };
 
 // Reads one option's text into the building. An empty total or quota is typed as empty (the window

@@ -2,8 +2,8 @@
 
 #include "engine/building_class.h"
 #include "engine/calculate.h"
-#include "model/project.h"
 #include "model/controls.h"
+#include "model/project.h"
 
 #include <ctime>
 #include <optional>

@@ -127,8 +127,7 @@ std::string volumeToThreeDecimals(double volume) { return numberToText(roundDeci
 std::optional<std::string> undersizeNote(const CalculationResult& result) {
     const double volume = result.design.volume.value_or(0);
     const auto nominal = parseStrictNumber(result.selection.nominalVolume);
-    if (result.compartments || !nominal || *nominal >= volume)
-        return std::nullopt;
+    if (result.compartments || !nominal || *nominal >= volume) return std::nullopt;
     namespace t = sheetText;
     std::string note = concat({t::undersizeWarning, cubicMetres(result.selection.nominalVolume),
                                t::undersizeBelow, cubicMetres(volumeToThreeDecimals(volume))});

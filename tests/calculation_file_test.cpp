@@ -274,11 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
             "projectNotText",
             R"({"format":"tarnvik-calculation","version":1,"inputs":{},"project":{"designer":7}})",
             "calculation-member", "designer"},
-        BadInput{
-            "projectTwoLines",
-            R"({"format":"tarnvik-calculation","version":1,"inputs":{},)"
-            R"("project":{"designer":"A\nB"}})",
-            "calculation-member", "designer"}),
+        BadInput{"projectTwoLines",
+                 R"({"format":"tarnvik-calculation","version":1,"inputs":{},)"
+                 R"("project":{"designer":"A\nB"}})",
+                 "calculation-member", "designer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class BadLink : public testing::TestWithParam<BadInput> {};

@@ -1,8 +1,8 @@
 #include "sheet/calculation_sheet.h"
-#include "sheet/estate_summary.h"
-#include "sheet/sheet_render.h"
 #include "engine/building_class.h"
 #include "engine_cases.h"
+#include "sheet/estate_summary.h"
+#include "sheet/sheet_render.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // drives it. Both must give the same outcome, notice and digits; a text the command line refuses
 // must be one that is not a number as a whole.
 #include "cli/batch.h"
+#include "cli/batch_rows.h"
 #include "engine/building_class.h"
+#include "engine/numeric_text.h"
+#include "engine/report.h"
 #include "model/controls.h"
 #include "model/json_text.h"
-#include "engine/numeric_text.h"
-#include "cli/batch_rows.h"
-#include "engine/report.h"
 #include "model/window_model.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Opens the window, calculates the start-up design and opens Text4's context menu, then writes
 // "ready" to the file named by its argument and stays open for a screenshot.
-#include "form/main_form.h"
 #include "document/application_setup.h"
+#include "form/main_form.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

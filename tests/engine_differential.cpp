@@ -11,9 +11,9 @@
 // compiler evaluates a call's arguments is not fixed.
 #include "engine/building_class.h"
 #include "engine/calculate.h"
+#include "engine/numeric_text.h"
 #include "sheet/calculation_sheet.h"
 #include "sheet/sheet_render.h"
-#include "engine/numeric_text.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A long seeded run of random user actions; after each, the window must still hold together.
-#include "form_fixture.h"
 #include "engine/numeric_text.h"
+#include "form_fixture.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -1,8 +1,8 @@
 // Runs a table of designs through the real window and through the engine, and prints every text
 // the user would read. Run under different locales, the output must not change by a single byte.
 #include "engine/calculate.h"
-#include "form/main_form.h"
 #include "engine/numeric_text.h"
+#include "form/main_form.h"
 
 #include <QApplication>
 #include <QComboBox>

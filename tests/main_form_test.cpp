@@ -1,5 +1,6 @@
-#include "form_fixture.h"
 #include "engine/numeric_text.h"
+#include "form_fixture.h"
+#include "model/window_model.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -22,9 +23,22 @@ const QStringList classes{"医院、疗养院、幼儿园", "住宅、集体宿�
                           "办公楼、教学楼、工业企业生活间",
                           "公共食堂、影剧院、体育场、其它公共场所(按座位记)"};
 
-const QString startReport =
-    "选择化粪池的有效容积为：20m3\n化粪池的型号为:Z7-20SQF\n标准图集:02S701\n外形尺寸:\n"
-    "化粪池底板的长(L):7.12m\n宽(B):3.88m\n化粪池池身的长(L3):6.72m\n宽(B3):3.48m";
+// The report the window model gives after the same acts: the window shows the model's report, whose
+// texts the model's own tests spell out. The users typed, then the buttons clicked (a check box
+// clicked is cleared), then Calculate.
+QString modelReport(const QString& users, const QStringList& clicks = {}) {
+    tarnvik::WindowModel model;
+    model.textEdited("Text3", users.toStdString());
+    for (const QString& name : clicks) {
+        const std::string control = name.toStdString();
+        if (name.startsWith("Check"))
+            model.checkSet(control, !model.state(control).checked);
+        else
+            model.optionChosen(control);
+    }
+    model.pressed("Command1");
+    return QString::fromStdString(model.state("Text4").text).replace("\r\n", "\n");
+}
 
 }  // namespace
 
@@ -399,33 +413,18 @@ private slots:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("volume");
         QTest::addColumn<QString>("nominal");
-        QTest::addColumn<QString>("expected");
         QTest::newRow("start values, brick") << "105" << QStringList{} << "16.85"
-                                             << "20" << startReport;
+                                             << "20";
         QTest::newRow("concrete, no vehicles")
             << "105" << QStringList{"Option6", "Check2", "Check1"} << "16.85"
-            << "20"
-            << "选择化粪池的有效容积为：20m3\n化粪池的型号为:7-20B10\n标准图集:03S702\n外形尺寸:\n"
-               "化粪池底板的长(L):7.15m\n宽(B):3.10m\n化粪池池身的长(L3):5.80m\n宽(B3):2.90m";
-        QTest::newRow("compartments")
-            << "1000" << QStringList{} << "160.48"
-            << "100"
-            << "计算化粪池的容积为：160.48m3\n\n"
-               "    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，"
-               "圆形化粪池直径不得小于1.0m；\n"
-               "    双格化粪池第一格的容量宜为计算总容量的75％,即:120.36m3,\n"
-               "    三格化粪池第一格的容量宜为总容量的60％,即:96.288m3,第二格和第三格各宜为总容量的"
-               "20％,即:32.096m3,其构造要求参阅国家标准图集02S701;";
+            << "20";
+        QTest::newRow("compartments") << "1000" << QStringList{} << "160.48"
+                                      << "100";
         QTest::newRow("toilet waste, 36 h, 360 days")
             << "150" << QStringList{"Option9", "Option12", "Option5"} << "15.993"
-            << "16"
-            << "选择化粪池的有效容积为：16m3\n化粪池的型号为:Z6-16SQF\n标准图集:02S701\n外形尺寸:\n"
-               "化粪池底板的长(L):7.12m\n宽(B):3.38m\n化粪池池身的长(L3):6.72m\n宽(B3):2.98m";
-        QTest::newRow("zero users")
-            << "0" << QStringList{"Check3"} << "0"
-            << "2"
-            << "选择化粪池的有效容积为：2m3\n化粪池的型号为:Z1-2QF\n标准图集:02S701\n外形尺寸:\n"
-               "化粪池底板的长(L):3.27m\n宽(B):1.63m\n化粪池池身的长(L3):2.87m\n宽(B3):1.23m";
+            << "16";
+        QTest::newRow("zero users") << "0" << QStringList{"Check3"} << "0"
+                                    << "2";
     }
 
     void calculateShowsTheReport() {
@@ -433,7 +432,8 @@ private slots:
         QFETCH(QStringList, clicks);
         QFETCH(QString, volume);
         QFETCH(QString, nominal);
-        QFETCH(QString, expected);
+        const QString expected = modelReport(users, clicks);
+        QVERIFY(!expected.isEmpty());
         ui->type("Text3", users);
         for (const QString& name : clicks) ui->click(name.toLatin1().constData());
         ui->click("Command1");
@@ -512,7 +512,7 @@ private slots:
         }
         QCOMPARE(text("Label7"), QString("16.85"));
         QCOMPARE(text("Label9"), QString("20"));
-        QCOMPARE(report(), startReport);
+        QCOMPARE(report(), modelReport("105"));
         QVERIFY(ui->shown("Text4") && !ui->shown("Label8"));
     }
 

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ReadingAValue,
     testing::Values(
         ReadCase{"grouped_strict", optionName::total, "1,200", "--total", strict, "1200", ""},
-        ReadCase{"grouped_as_typed", optionName::total, "1,200", "设计总人数", asTyped, "1,200", ""},
+        ReadCase{"grouped_as_typed", optionName::total, "1,200", "设计总人数", asTyped, "1,200",
+                 ""},
         ReadCase{"full_width_strict", optionName::total, "８００", "--total", strict, "800", ""},
         ReadCase{"no_number_strict", optionName::total, "12abc", "设计总人数", strict, "",
                  "设计总人数：无效的值“12abc”，应为一个数，如 800、1,200 或 ８００"},
@@ -87,11 +88,11 @@ TEST_P(SuggestedFileName, HoldsNoCharacterAFileSystemRefuses) {
     EXPECT_EQ(suggestedCalculationFileName(project), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SuggestedFileName,
-                         testing::Values(FileNameCase{"", "计算.tarnvik"},
-                                         FileNameCase{" \u3000 ", "计算.tarnvik"},
-                                         FileNameCase{" 3号楼 ", "3号楼.tarnvik"},
-                                         FileNameCase{"A/B\\C:D*E?F\"G<H>I|J", "A-B-C-D-E-F-G-H-I-J.tarnvik"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SuggestedFileName,
+    testing::Values(FileNameCase{"", "计算.tarnvik"}, FileNameCase{" \u3000 ", "计算.tarnvik"},
+                    FileNameCase{" 3号楼 ", "3号楼.tarnvik"},
+                    FileNameCase{"A/B\\C:D*E?F\"G<H>I|J", "A-B-C-D-E-F-G-H-I-J.tarnvik"}));
 
 }  // namespace
 }  // namespace tarnvik

@@ -126,9 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BuildReport, LayoutTurnsOnTheWholeVolumeAbove100) {
     const TankSelection tank13 = selectTank(100, true, true);
-    const std::string at100 = buildReport(compartmentsFor(100, 100.4), "100", "Z13-100SQF", "02S701", tank13);
+    const std::string at100 =
+        buildReport(compartmentsFor(100, 100.4), "100", "Z13-100SQF", "02S701", tank13);
     EXPECT_EQ(at100.substr(0, at100.find("\r\n")), "选择化粪池的有效容积为：100m3");
-    const std::string at101 = buildReport(compartmentsFor(101, 100.6), "100", "Z13-100SQF", "02S701", tank13);
+    const std::string at101 =
+        buildReport(compartmentsFor(101, 100.6), "100", "Z13-100SQF", "02S701", tank13);
     EXPECT_EQ(at101.substr(0, at101.find("\r\n")), "计算化粪池的容积为：100.6m3");
 }
 

@@ -1,9 +1,10 @@
 #include "form/sheet_actions.h"
-#include "form_fixture.h"
-#include "form/project_dialog.h"
 #include "document/application_setup.h"
 #include "form/calculation_file_actions.h"
 #include "form/main_form.h"
+#include "form/project_dialog.h"
+#include "form_fixture.h"
+#include "sheet/calculation_sheet.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -83,8 +84,11 @@ private slots:
 
     void volumeTooltipNamesBothTerms() {
         ui->click("Command1");
-        QCOMPARE(ui->get<QLabel>("Label7")->toolTip(),
-                 QString("污水部分 Vw = 10.5m³，污泥部分 Vn = 6.35m³"));
+        tarnvik::WindowModel model;
+        model.pressed("Command1");
+        QCOMPARE(
+            ui->get<QLabel>("Label7")->toolTip(),
+            QString::fromStdString(tarnvik::volumeTermsText(model.shownCalculation()->result)));
     }
 
     // Qt's own entries speak Chinese whatever the locale; the sheet's follow, only with a report.
@@ -211,7 +215,8 @@ private slots:
         const QStringList saved = shownState();
         QTemporaryDir folder;
         const QString path = folder.filePath("3号楼.tarnvik");
-        QVERIFY(ui->form().findChild<tarnvik::CalculationFileActions*>()->saveCalculationFileTo(path));
+        QVERIFY(
+            ui->form().findChild<tarnvik::CalculationFileActions*>()->saveCalculationFileTo(path));
 
         ui.emplace();
         ui->type("Text2", "42");

@@ -30,8 +30,8 @@ TEST_P(Usage, AllowsOnlyOptionsThatGoTogether) {
     } else {
         ASSERT_TRUE(std::holds_alternative<Refusal>(usage));
         EXPECT_EQ(std::get<Refusal>(usage).message, c.message);
-        EXPECT_EQ(std::get<Refusal>(usage).code,
-                  c.message.starts_with("选项冲突") ? "options-conflict"
+        EXPECT_EQ(std::get<Refusal>(usage).code, c.message.starts_with("选项冲突")
+                                                     ? "options-conflict"
                                                      : c.arguments.front().substr(2) + "-invalid");
     }
 }
@@ -49,24 +49,33 @@ INSTANTIATE_TEST_SUITE_P(
                   Task::batch,
                   ""},
         UsageCase{"neither", {"--format", "json"}, {}, "选项冲突：请给出 --sheet 或 --batch"},
-        UsageCase{"both", {"--sheet", "--batch", "-"}, {}, "选项冲突：--sheet 与 --batch 只能给出其一"},
+        UsageCase{
+            "both", {"--sheet", "--batch", "-"}, {}, "选项冲突：--sheet 与 --batch 只能给出其一"},
         UsageCase{"file_without_sheet",
                   {"--batch", "-", "3号楼.tarnvik"},
                   {},
-                  "选项冲突：计算文件仅用于 --sheet：tarnvik --sheet 3号楼.tarnvik；不带其他参数时在窗口中打开"},
-        UsageCase{"output_with_sheet", {"--sheet", "--output", "a.csv"}, {},
-                  "选项冲突：--output 仅用于 --batch"},
-        UsageCase{"project_without_pdf",
-                  {"--batch", "-", "--project", "滨江花园"},
+                  "选项冲突：计算文件仅用于 --sheet：tarnvik --sheet "
+                  "3号楼.tarnvik；不带其他参数时在窗口中打开"},
+        UsageCase{"output_with_sheet",
+                  {"--sheet", "--output", "a.csv"},
                   {},
-                  "选项冲突：工程信息选项（--project 等）仅用于计算书：--sheet，或 --batch 与 --pdf"},
+                  "选项冲突：--output 仅用于 --batch"},
+        UsageCase{
+            "project_without_pdf",
+            {"--batch", "-", "--project", "滨江花园"},
+            {},
+            "选项冲突：工程信息选项（--project 等）仅用于计算书：--sheet，或 --batch 与 --pdf"},
         UsageCase{"building_option_with_batch",
                   {"--batch", "-", "--total", "100"},
                   {},
                   "选项冲突：--total 不能与 --batch 同用：请写在 CSV 文件的列中"},
-        UsageCase{"sheet_format", {"--format", "csv", "--sheet"}, {},
+        UsageCase{"sheet_format",
+                  {"--format", "csv", "--sheet"},
+                  {},
                   "--format：无效的值“csv”，可选：text、json"},
-        UsageCase{"batch_lang", {"--lang", "fr", "--batch", "-"}, {},
+        UsageCase{"batch_lang",
+                  {"--lang", "fr", "--batch", "-"},
+                  {},
                   "--lang：无效的值“fr”，可选：zh、en"}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,9 +1,9 @@
 #include "document/window_font.h"
 #include "engine/calculate.h"
-#include "sheet/calculation_sheet.h"
-#include "sheet/sheet_render.h"
 #include "engine/design_volume.h"
 #include "form_fixture.h"
+#include "sheet/calculation_sheet.h"
+#include "sheet/sheet_render.h"
 
 #include <QAbstractButton>
 #include <QAction>

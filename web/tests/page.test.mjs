@@ -8,13 +8,23 @@ import { launch, openPage, serve, site } from './browser.mjs';
 const title = 'Tarnvik选型' + ' '.repeat(19) + '[建筑化粪池有效容积计算及标准池选型]';
 const classes = ['医院、疗养院、幼儿园', '住宅、集体宿舍、招待所、旅馆', '办公楼、教学楼、工业企业生活间',
   '公共食堂、影剧院、体育场、其它公共场所(按座位记)'];
-const startReport = '选择化粪池的有效容积为：20m3\n化粪池的型号为:Z7-20SQF\n标准图集:02S701\n外形尺寸:\n' +
-  '化粪池底板的长(L):7.12m\n宽(B):3.88m\n化粪池池身的长(L3):6.72m\n宽(B3):3.48m';
-const compartmentReport = '计算化粪池的容积为：160.48m3\n\n' +
-  '    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，圆形化粪池直径不得小于1.0m；\n' +
-  '    双格化粪池第一格的容量宜为计算总容量的75％,即:120.36m3,\n' +
-  '    三格化粪池第一格的容量宜为总容量的60％,即:96.288m3,第二格和第三格各宜为总容量的20％,即:32.096m3,' +
-  '其构造要求参阅国家标准图集02S701;';
+// The window model's state after the same acts, from a model of the page's own module: the page
+// shows the model's texts, which the model's own tests spell out. The users typed, then the
+// buttons clicked (a check box clicked is cleared), then Calculate.
+async function modelState(page, users, clicks = []) {
+  return page.evaluate(async ([typed, clicked]) => {
+    const model = new (await createTarnvik()).WindowModel(0);
+    model.textEdited('Text3', typed);
+    for (const id of clicked) {
+      if (id.startsWith('Check')) model.checkSet(id, !model.snapshot().controls[id].checked);
+      else model.optionChosen(id);
+    }
+    model.pressed('Command1');
+    const state = model.snapshot();
+    // A text area gives its lines with line feeds alone.
+    return { report: state.controls.Text4.text.replace(/\r\n/g, '\n'), volumeTerms: state.volumeTerms };
+  }, [users, clicks]);
+}
 const controlNames = ['Frame1', 'Frame2', 'Frame3', 'Frame4', 'Frame5', 'Text1', 'Text2', 'Text3', 'Text4',
   'Combo1', 'Command1', 'Command2', 'Check1', 'Check2', 'Check3',
   ...Array.from({ length: 9 }, (_, i) => `Label${i + 1}`), ...Array.from({ length: 12 }, (_, i) => `Option${i + 1}`)];
@@ -316,15 +326,15 @@ describe('typing and choosing', () => {
 });
 
 describe('Calculate and Return', () => {
-  for (const [name, users, clicks, volume, report] of [
-    ['a catalogue tank', '105', [], '16.85', startReport],
-    ['a concrete tank', '105', ['Option6', 'Check2', 'Check1'], '16.85',
-      '选择化粪池的有效容积为：20m3\n化粪池的型号为:7-20B10\n标准图集:03S702\n外形尺寸:\n' +
-      '化粪池底板的长(L):7.15m\n宽(B):3.10m\n化粪池池身的长(L3):5.80m\n宽(B3):2.90m'],
-    ['a compartment report', '1000', [], '160.48', compartmentReport],
+  for (const [name, users, clicks, volume] of [
+    ['a catalogue tank', '105', [], '16.85'],
+    ['a concrete tank', '105', ['Option6', 'Check2', 'Check1'], '16.85'],
+    ['a compartment report', '1000', [], '160.48'],
   ]) {
     test(`Calculate shows ${name}, and Return brings the formula back`, async () => {
       const page = await fresh();
+      const { report } = await modelState(page, users, clicks);
+      assert.ok(report);
       await type(page, 'Text3', users);
       for (const id of clicks) await page.click(`#${id}`);
       await page.click('#Command1');
@@ -361,7 +371,7 @@ describe('Calculate and Return', () => {
       ['一、设计参数', '二、计算公式', '三、计算结果', '四、选型']);
     assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 3 + 12 + 6 + 4 + 1);
     const sheet = await page.textContent('#Sheet');
-    for (const line of startReport.split('\n')) assert.ok(sheet.includes(line), line);
+    for (const line of (await modelState(page, '105')).report.split('\n')) assert.ok(sheet.includes(line), line);
     assert.ok(sheet.includes('住宅、集体宿舍、招待所、旅馆'));
     if (folder) await page.screenshot({ path: `${folder}/page-printed-sheet.png`, fullPage: true });
     await page.emulateMedia({ media: 'screen' });
@@ -458,7 +468,7 @@ describe('Calculate and Return', () => {
       assert.equal(await focused(page), focus);
       assert.equal(await shown(page, 'Text4'), false);
       assert.equal(await value(page, 'Label7'), '16.85');
-      assert.equal(await value(page, 'Text4'), startReport);
+      assert.equal(await value(page, 'Text4'), (await modelState(page, '105')).report);
     });
   }
 });
@@ -640,7 +650,7 @@ describe('phone and desktop', () => {
       assert.equal(await page.isVisible('#VolumeTerms'), false);
       await page.click('#Command1');
       const terms = await page.textContent('#VolumeTerms');
-      assert.equal(terms, '污水部分 Vw = 10.5m³，污泥部分 Vn = 6.35m³');
+      assert.equal(terms, (await modelState(page, '105')).volumeTerms);
       assert.equal(await page.getAttribute('#Label7', 'title'), terms);
       const [volume, shown, form] = await page.evaluate(() => ['Label7', 'VolumeTerms', 'MainForm']
         .map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
