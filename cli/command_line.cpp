@@ -104,7 +104,7 @@ int runTask(Task task, const Arguments& arguments, int argc, char* argv[]) {
 }  // namespace
 
 bool wantsCommandLine(int argc, char* argv[]) {
-    return argc > 2 || (argc == 2 && (argv[1][0] == '-' || !namesCalculationFile(argv[1])));
+    return argc > 2 || (argc == 2 && argv[1][0] == '-');
 }
 
 int runCommandLine(int argc, char* argv[]) {

@@ -2,7 +2,7 @@
 
 namespace tarnvik {
 
-// True when any argument is given, except a calculation file alone, which the window opens.
+// True when any argument is given, except a file alone, which the window opens.
 bool wantsCommandLine(int argc, char* argv[]);
 
 // --help, --version, --sheet and --batch, without a window. Exit status: 0 done, 1 a notice, a bad

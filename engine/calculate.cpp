@@ -1,5 +1,6 @@
 #include "engine/calculate.h"
 
+#include "engine/numeric_text.h"
 #include "engine/report.h"
 #include "engine/tank_catalogue.h"
 
@@ -29,6 +30,11 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
                              modelCode,
                              atlas,
                              std::move(compartments)};
+}
+
+bool tankHoldsLessThanVolume(const CalculationResult& result) {
+    const auto nominal = parseStrictNumber(result.selection.nominalVolume);
+    return !result.compartments && nominal && *nominal < result.design.volume.value_or(0);
 }
 
 }  // namespace tarnvik

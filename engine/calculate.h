@@ -30,4 +30,8 @@ using CalculateOutcome = std::variant<SilentStop, Notice, CalculationResult>;
 
 CalculateOutcome calculate(const DesignInputs& inputs);
 
+// Whether the standard tank chosen holds less than V: the whole volume was rounded down to its
+// nominal volume (28 persons of a hospital: V = 4.493, the 4 m³ tank). Never for compartments.
+bool tankHoldsLessThanVolume(const CalculationResult& result);
+
 }  // namespace tarnvik

@@ -34,6 +34,11 @@ bool isNonNegativeNumber(std::string_view text) {
     return value && *value >= 0.0;  // -0 counts as 0
 }
 
+bool isPositiveNumber(std::string_view text) {
+    const auto value = parseStrictNumber(text);
+    return value && *value > 0.0;
+}
+
 std::int32_t wholeVolumeOf(std::optional<double> volume) {
     const double reread = parseLeadingNumber(numberToText(volume));
     if (const auto whole = roundToWhole(reread)) return *whole;
@@ -75,10 +80,14 @@ std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignI
     if (inputs.sewageQuotaText.empty())
         return Notice{noticeCode::quotaMissing, noticeText::quotaMissing, InputField::sewageQuota};
 
-    // A formula that cannot be computed must never come out as the smallest tank.
+    // A total that is no number, or no one, and nobody to use the fixtures, must never come out as
+    // the smallest tank; nor must a formula that cannot be computed.
+    if (!isPositiveNumber(inputs.totalPersonsText))
+        return Notice{noticeCode::totalPersonsInvalid, noticeText::totalPersonsInvalid,
+                      InputField::totalPersons};
     const Notice badUsers{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid,
                           InputField::actualUsers};
-    if (!isNonNegativeNumber(inputs.actualUsersText)) return badUsers;
+    if (!isPositiveNumber(inputs.actualUsersText)) return badUsers;
     if (inputs.combinedDischarge && !isNonNegativeNumber(inputs.sewageQuotaText))
         return Notice{noticeCode::quotaInvalid, noticeText::quotaInvalid, InputField::sewageQuota};
 

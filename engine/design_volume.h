@@ -54,7 +54,7 @@ struct DesignVolume {
 };
 
 // The controls a notice hands the focus to.
-enum class InputField { sewageQuota, actualUsers };
+enum class InputField { totalPersons, sewageQuota, actualUsers };
 
 struct Notice {
     std::string_view code;  // noticeCode::
@@ -66,6 +66,7 @@ namespace noticeText {
 inline constexpr std::string_view title = "提示";
 inline constexpr std::string_view quotaMissing = "请输入“污水定额”";
 inline constexpr std::string_view quotaInvalid = "请输入有效的“污水定额”";
+inline constexpr std::string_view totalPersonsInvalid = "请输入有效的“设计总人数”";
 inline constexpr std::string_view actualUsersInvalid = "请输入有效的“实际使用人数”";
 inline constexpr std::string_view totalPersonsUnreal = "请输入真实的设计总人数";
 }  // namespace noticeText
@@ -74,6 +75,7 @@ inline constexpr std::string_view totalPersonsUnreal = "请输入真实的设计
 namespace noticeCode {
 inline constexpr std::string_view quotaMissing = "quota-missing";
 inline constexpr std::string_view quotaInvalid = "quota-invalid";
+inline constexpr std::string_view totalPersonsInvalid = "total-invalid";
 inline constexpr std::string_view actualUsersInvalid = "users-invalid";
 inline constexpr std::string_view totalPersonsUnreal = "total-unreal";
 }  // namespace noticeCode

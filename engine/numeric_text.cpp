@@ -405,6 +405,30 @@ std::string foldFullWidth(std::string_view text) {
 
 namespace {
 
+// The text without the commas of a whole part grouped in thousands, where its number starts with
+// one: one to three digits, then one or more groups of a comma and exactly three digits, and then
+// neither a digit nor a comma ("1,200", "12,345.5", "-1,200,000"). Nothing for any other text:
+// "1,20" and "1,2000" are no grouping.
+std::optional<std::string> withoutGroupCommas(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    const std::size_t lead = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    if (i == lead || i - lead > 3 || i == text.size() || text[i] != ',') return std::nullopt;
+    std::string plain(text.substr(0, i));
+    while (i < text.size() && text[i] == ',') {
+        for (std::size_t digit = i + 1; digit <= i + 3; ++digit)
+            if (digit >= text.size() || !isDigit(text[digit])) return std::nullopt;
+        plain.append(text.substr(i + 1, 3));
+        i += 4;
+    }
+    if (i < text.size() && isDigit(text[i])) return std::nullopt;
+    plain.append(text.substr(i));
+    return plain;
+}
+
 double readLeadingNumber(std::string_view text) {
     const DecimalReading reading = readDecimal(text, BlanksInside::skipped);
     if (!reading.hasDigit) return 0.0;
@@ -432,14 +456,23 @@ std::optional<double> readStrictNumber(std::string_view text) {
 
 }  // namespace
 
-double parseLeadingNumber(std::string_view text) {
-    if (mayHoldFullWidth(text)) return readLeadingNumber(foldFullWidth(text));
-    return readLeadingNumber(text);
+// Most texts hold neither a full-width form nor a comma, and are read in place.
+template <typename Read>
+auto readFolded(std::string_view text, Read read) {
+    std::string folded;
+    if (mayHoldFullWidth(text)) {
+        folded = foldFullWidth(text);
+        text = folded;
+    }
+    if (text.find(',') != std::string_view::npos)
+        if (const auto plain = withoutGroupCommas(text)) return read(*plain);
+    return read(text);
 }
 
+double parseLeadingNumber(std::string_view text) { return readFolded(text, readLeadingNumber); }
+
 std::optional<double> parseStrictNumber(std::string_view text) {
-    if (mayHoldFullWidth(text)) return readStrictNumber(foldFullWidth(text));
-    return readStrictNumber(text);
+    return readFolded(text, readStrictNumber);
 }
 
 std::optional<std::string> plainNumberText(std::string_view text) {
@@ -452,22 +485,10 @@ std::optional<std::string> plainNumberText(std::string_view text) {
     const std::size_t first = folded.find_first_not_of(" \t\n\r");
     if (first == std::string::npos) return std::nullopt;
     std::string plain = folded.substr(first, folded.find_last_not_of(" \t\n\r") + 1 - first);
-    if (const std::size_t comma = plain.find(','); comma != std::string::npos) {
-        // Groups of three digits, each after a comma, between a lead of one to three digits and
-        // the point, the exponent or the end.
-        const std::size_t lead = plain[0] == '+' || plain[0] == '-' ? 1 : 0;
-        const std::size_t groupsEnd = std::min(plain.find_first_of(".eE"), plain.size());
-        if (comma == lead || comma - lead > 3 || comma > groupsEnd ||
-            plain.find(',', groupsEnd) != std::string::npos)
-            return std::nullopt;
-        for (std::size_t i = comma; i < groupsEnd; i += 4) {
-            if (plain[i] != ',' || i + 4 > groupsEnd) return std::nullopt;
-            for (std::size_t digit = i + 1; digit < i + 4; ++digit)
-                if (!isDigit(plain[digit])) return std::nullopt;
-        }
-        for (std::size_t i = lead; i < comma; ++i)
-            if (!isDigit(plain[i])) return std::nullopt;
-        std::erase(plain, ',');
+    if (plain.find(',') != std::string::npos) {
+        auto grouped = withoutGroupCommas(plain);
+        if (!grouped) return std::nullopt;
+        plain = std::move(*grouped);
     }
     if (!readStrictNumber(plain)) return std::nullopt;
     return plain;

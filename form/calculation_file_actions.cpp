@@ -3,13 +3,13 @@
 #include "document/calculation_file_io.h"
 #include "document/qt_text.h"
 #include "form/notice.h"
-#include "form/project_dialog.h"
 #include "form/sheet_actions.h"
 #include "model/calculation_file.h"
 #include "model/file_names.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tarnvik {
@@ -43,7 +43,8 @@ void CalculationFileActions::saveCalculationFile() {
     } else {
         dialog.selectFile(lastCalculationFile_);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (execOnScreen(dialog, window_) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
     saveCalculationFileTo(dialog.selectedFiles().constFirst());
 }
 
@@ -54,6 +55,8 @@ bool CalculationFileActions::saveCalculationFileTo(const QString& path) {
         return false;
     }
     lastCalculationFile_ = path;
+    model_.setFileName(QFileInfo(path).fileName().toStdString());
+    if (showChanged_) showChanged_({});
     return true;
 }
 
@@ -66,7 +69,8 @@ void CalculationFileActions::openCalculationFile() {
         dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     else
         dialog.selectFile(lastCalculationFile_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (execOnScreen(dialog, window_) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
     openCalculationFileAt(dialog.selectedFiles().constFirst());
 }
 
@@ -78,9 +82,9 @@ bool CalculationFileActions::openCalculationFileAt(const QString& path) {
     }
     const SavedCalculation& saved = std::get<SavedCalculation>(read);
     const Reaction reaction = openCalculation(model_, saved);
-    if (saved.project) ProjectDialog::remember(model_.project());
     lastCalculationFile_ = path;
-    if (showOpened_) showOpened_(reaction);
+    model_.setFileName(QFileInfo(path).fileName().toStdString());
+    if (showChanged_) showChanged_(reaction);
     return true;
 }
 

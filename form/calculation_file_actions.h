@@ -27,9 +27,11 @@ public:
     // Writes the window's calculation; a failure shows a notice that says what failed.
     bool saveCalculationFileTo(const QString& path);
     // Opens a calculation file on the model and hands the window the reaction to show; a file
-    // that cannot be opened shows a notice that says why and changes nothing.
+    // that cannot be opened shows a notice that says why and changes nothing. The project the file
+    // gives is this calculation's: what the window remembers changes only through 项目信息.
     bool openCalculationFileAt(const QString& path);
-    void onOpened(std::function<void(const Reaction&)> show) { showOpened_ = std::move(show); }
+    // Run after a file was opened, with the reaction to show, or saved (the title names it).
+    void onChanged(std::function<void(const Reaction&)> show) { showChanged_ = std::move(show); }
 
 private:
     QWidget* window_;
@@ -37,7 +39,7 @@ private:
     QAction* saveAction_;
     QAction* openAction_;
     QString lastCalculationFile_;
-    std::function<void(const Reaction&)> showOpened_;
+    std::function<void(const Reaction&)> showChanged_;
 };
 
 }  // namespace tarnvik

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
@@ -72,16 +74,20 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()
     connect(projectAction, &QAction::triggered, this,
             [this] { ProjectDialog::edit(model_, this); });
     fileActions = new CalculationFileActions(this, model_);
-    fileActions->onOpened([this](const Reaction& reaction) { react(reaction); });
-    Text4->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Text4, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        QMenu* menu = buildReportMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(Text4->viewport()->mapToGlobal(position));
-    });
+    fileActions->onChanged([this](const Reaction& reaction) { react(reaction); });
+    // The window's menu opens anywhere on it, by the mouse or by the keyboard.
+    for (const QKeySequence keys :
+         {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            QWidget* at = focusWidget() ? focusWidget() : this;
+            popUpWindowMenu(at, at->mapToGlobal(at->rect().center()));
+        });
+    }
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped calculation file is the window's.
     for (QWidget* control : std::as_const(controls_)) control->installEventFilter(this);
+    Text4->viewport()->installEventFilter(this);
     startUp();
     const QRect screen = this->screen()->availableGeometry();
     move(screen.center() - rect().center());
@@ -103,7 +109,8 @@ QWidget* MainForm::makeControl(const Control& control, QWidget* container) {
             return box;
         }
         case ControlKind::reportBox: {
-            auto* report = new QPlainTextEdit(caption, container);
+            auto* report = new ReportBox(container);
+            report->setPlainText(caption);
             report->setReadOnly(true);
             report->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                             Qt::TextSelectableByKeyboard);
@@ -263,6 +270,12 @@ void MainForm::connectReactions() {
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     if (takeDroppedFile(event)) return true;
+    if (event->type() == QEvent::ContextMenu && watched->isWidgetType()) {
+        auto* control = static_cast<QWidget*>(watched);
+        if (control == Text4->viewport()) control = Text4;  // the report's text takes the clicks
+        popUpWindowMenu(control, static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
     if (watched == Text2 && event->type() == QEvent::MouseMove) {
         model_.totalPersonsHovered();
         showState();
@@ -307,15 +320,31 @@ void MainForm::dragEnterEvent(QDragEnterEvent* event) { takeDroppedFile(event); 
 
 void MainForm::dropEvent(QDropEvent* event) { takeDroppedFile(event); }
 
-QMenu* MainForm::buildReportMenu() {
-    QMenu* menu = Text4->createStandardContextMenu();
+QMenu* MainForm::buildWindowMenu(QWidget* control) {
+    QMenu* menu = nullptr;
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        menu = box->createStandardContextMenu();
+    else if (auto* report = qobject_cast<QPlainTextEdit*>(control))
+        menu = report->createStandardContextMenu();
+    else
+        menu = new QMenu(this);
     menu->setToolTipsVisible(true);  // a greyed entry says why
-    menu->addSeparator();
+    if (!menu->isEmpty()) menu->addSeparator();
     menu->addActions(sheetActions->entries());
     menu->addAction(projectAction);
     menu->addSeparator();
     menu->addActions(fileActions->entries());
     return menu;
+}
+
+void MainForm::popUpWindowMenu(QWidget* control, const QPoint& at) {
+    QMenu* menu = buildWindowMenu(control);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+void MainForm::contextMenuEvent(QContextMenuEvent* event) {
+    popUpWindowMenu(this, event->globalPos());
 }
 
 bool MainForm::openCalculationFile(const QString& path) {
@@ -338,9 +367,30 @@ void MainForm::react(const Reaction& reaction) {
         controls_.value(QString::fromStdString(reaction.focus))->setFocus(Qt::OtherFocusReason);
 }
 
+// An old result is greyed, and the lines that go with the result stand at the report's foot.
+void MainForm::showResultMarks() {
+    const ResultMarks marks = model_.resultMarks();
+    const QPalette::ColorGroup group =
+        marks.staleLine.empty() ? QPalette::Active : QPalette::Disabled;
+    for (QWidget* result : {static_cast<QWidget*>(Label7), static_cast<QWidget*>(Text4)}) {
+        QPalette shade = result->palette();
+        shade.setColor(QPalette::Active, QPalette::WindowText,
+                       palette().color(group, QPalette::WindowText));
+        shade.setColor(QPalette::Inactive, QPalette::WindowText,
+                       palette().color(group, QPalette::WindowText));
+        shade.setColor(QPalette::Active, QPalette::Text, palette().color(group, QPalette::Text));
+        shade.setColor(QPalette::Inactive, QPalette::Text, palette().color(group, QPalette::Text));
+        if (shade != result->palette()) result->setPalette(shade);
+    }
+    QStringList lines;
+    if (!marks.staleLine.empty()) lines << fromUtf8(marks.staleLine);
+    if (!marks.undersizeLine.empty()) lines << fromUtf8(marks.undersizeLine);
+    static_cast<ReportBox*>(Text4)->setNote(lines.join(QLatin1Char('\n')));
+}
+
 void MainForm::showState() {
     const QScopedValueRollback showing(showingState_, true);
-    setWindowTitle(QString::fromStdString(model_.title()));
+    setWindowTitle(QString::fromStdString(model_.documentTitle()));
     for (const Control& control : controls()) {
         const ControlState& state = model_.state(control.name);
         QWidget* widget = controls_.value(fromUtf8(control.name));
@@ -366,6 +416,7 @@ void MainForm::showState() {
     Text2->setToolTip(QString::fromStdString(model_.totalPersonsTooltip()));
     const auto& shown = model_.shownCalculation();
     Label7->setToolTip(shown ? fromUtf8(volumeTermsText(shown->result)) : QString());
+    showResultMarks();
     // A button that hides hands the focus, now or when Qt gives it next (its arrow keys do so after
     // the choice's reaction), to the button chosen in its group; so the proxies come first.
     for (const Control& control : controls()) {

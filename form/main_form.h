@@ -38,14 +38,15 @@ public:
     // Opens a calculation file, as 打开计算… does; false, after a notice, when it cannot.
     bool openCalculationFile(const QString& path);
 
-    // Text4's context menu: its own entries, the sheet's while the report shows, 项目信息… and
-    // the calculation's file entries.
-    QMenu* buildReportMenu();
+    // The window's menu, anywhere on it: a box's own entries, then the sheet's (greyed, saying
+    // why, without a fresh result), 项目信息… and the calculation's file entries.
+    QMenu* buildWindowMenu(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildControls();
@@ -54,6 +55,8 @@ private:
     void keepOneTabStopPerGroup();
     void react(const Reaction& reaction);
     void showState();
+    void showResultMarks();
+    void popUpWindowMenu(QWidget* control, const QPoint& at);
     // A calculation file dropped on the window, or dragged over it, opens wherever it lands.
     bool takeDroppedFile(QEvent* event);
 

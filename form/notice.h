@@ -9,4 +9,8 @@ namespace tarnvik {
 void showNotice(QWidget* window, const QString& message,
                 QMessageBox::Icon icon = QMessageBox::Information);
 
+// Runs a dialog of the window, no larger than the screen it opens on (a file dialog at a scale of 2
+// is taller than a small laptop's screen, and its buttons would be out of reach).
+int execOnScreen(QDialog& dialog, QWidget* window);
+
 }  // namespace tarnvik

@@ -1,6 +1,7 @@
 #include "form/project_dialog.h"
 
 #include "document/qt_text.h"
+#include "form/notice.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -41,7 +42,7 @@ ProjectInfo ProjectDialog::project() const {
 
 void ProjectDialog::edit(WindowModel& model, QWidget* parent) {
     ProjectDialog dialog(model.project(), parent);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (execOnScreen(dialog, parent) != QDialog::Accepted) return;
     model.setProject(dialog.project());
     remember(model.project());
 }

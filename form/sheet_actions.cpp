@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QShortcut>
 #include <QStandardPaths>
 
 namespace tarnvik {
@@ -36,20 +37,24 @@ SheetActions::SheetActions(QWidget* window, WindowModel& model)
     connect(copyAction_, &QAction::triggered, this, &SheetActions::copySheet);
     connect(pdfAction_, &QAction::triggered, this, &SheetActions::exportPdf);
     connect(printAction_, &QAction::triggered, this, &SheetActions::printSheet);
+    for (QAction* action : {pdfAction_, printAction_}) {
+        auto* shortcut = new QShortcut(action->shortcut(), window_);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { showNotice(window_, fromUtf8(model_.sheetOffer().reason)); });
+        refusingShortcuts_ << shortcut;
+    }
     updateEnabled();
-}
-
-QList<QAction*> SheetActions::entries() const {
-    if (!model_.sheetOffer().shown) return {};
-    return {copyAction_, pdfAction_, printAction_};
 }
 
 void SheetActions::updateEnabled() {
     const SheetOffer offer = model_.sheetOffer();
-    for (QAction* action : {copyAction_, pdfAction_, printAction_}) {
+    for (QAction* action : entries()) {
         action->setEnabled(offer.offered);
         action->setToolTip(offer.reason.empty() ? action->text() : fromUtf8(offer.reason));
     }
+    // One of the two holds the keys at a time: Qt would take both for none.
+    for (QShortcut* shortcut : std::as_const(refusingShortcuts_))
+        shortcut->setEnabled(!offer.offered);
 }
 
 void SheetActions::copySheet() {
@@ -69,7 +74,8 @@ void SheetActions::exportPdf() {
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog.selectFile(fromUtf8(suggestedSheetFileName(model_)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (execOnScreen(dialog, window_) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
     exportPdfTo(dialog.selectedFiles().constFirst());
 }
 
@@ -91,7 +97,7 @@ void SheetActions::printSheet() {
     QPrintPreviewDialog dialog(&printer, window_);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [&sheet](QPrinter* target) { paintSheet(*sheet, *target); });
-    dialog.exec();
+    execOnScreen(dialog, window_);
 }
 
 }  // namespace tarnvik

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QAction;
+class QShortcut;
 class QWidget;
 
 namespace tarnvik {
@@ -21,10 +22,10 @@ public:
     SheetActions(QWidget* window, WindowModel& model);
 
     // Run after every act: the entries are enabled only while the model offers the sheet, and
-    // say why when it does not.
+    // say why when it does not; so does a shortcut pressed then.
     void updateEnabled();
-    // The entries, while the report shows; none while the formula does.
-    QList<QAction*> entries() const;
+    // The entries of the window's menu.
+    QList<QAction*> entries() const { return {copyAction_, pdfAction_, printAction_}; }
 
     void copySheet();
     void exportPdf();
@@ -38,6 +39,8 @@ private:
     QAction* copyAction_;
     QAction* pdfAction_;
     QAction* printAction_;
+    // The entries' shortcuts while the entries are greyed, which say why instead of doing nothing.
+    QList<QShortcut*> refusingShortcuts_;
 };
 
 // Makes an action of the window: named, with its shortcut for the whole window.

@@ -104,4 +104,37 @@ int FittedIndicatorStyle::pixelMetric(PixelMetric metric, const QStyleOption* op
     return size;
 }
 
+ReportBox::ReportBox(QWidget* parent) : QPlainTextEdit(parent), note_(new QLabel(this)) {
+    note_->setObjectName(QStringLiteral("ResultNote"));
+    note_->setWordWrap(true);
+    note_->setAutoFillBackground(true);
+    note_->setBackgroundRole(QPalette::ToolTipBase);
+    note_->setForegroundRole(QPalette::ToolTipText);
+    note_->setMargin(2);
+    note_->hide();
+}
+
+void ReportBox::setNote(const QString& note) {
+    if (note == note_->text() && note_->isHidden() == note.isEmpty()) return;
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+    placeNote();
+}
+
+QString ReportBox::note() const { return note_->isHidden() ? QString() : note_->text(); }
+
+void ReportBox::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    placeNote();
+}
+
+// The strip takes the foot of the box, left of the scroll bar; the report scrolls above it.
+void ReportBox::placeNote() {
+    const QRect area = viewport()->geometry();
+    const int height = note_->isHidden() ? 0 : note_->heightForWidth(area.width());
+    setViewportMargins(0, 0, 0, height);
+    const QRect shown = viewport()->geometry();
+    note_->setGeometry(shown.left(), shown.bottom() + 1, shown.width(), height);
+}
+
 }  // namespace tarnvik

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,25 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+};
+
+// The report box, with a strip at its foot for the lines that go with the result (that it is out
+// of date, that the tank holds less than V); the report's own text stays as it is.
+class ReportBox : public QPlainTextEdit {
+public:
+    explicit ReportBox(QWidget* parent);
+
+    // The lines of the strip; none hides it.
+    void setNote(const QString& note);
+    QString note() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeNote();
+
+    QLabel* note_;
 };
 
 // An option button is 12 pixels high, less than the indicator of Qt's styles, which would lose its

@@ -25,18 +25,26 @@ std::string_view trimmed(std::string_view text) {
     }
 }
 
+// The building as a file name can hold it; empty when the project names none.
+std::string buildingFileName(const ProjectInfo& project) {
+    std::string name(trimmed(project.building));
+    for (char& ch : name)
+        if (refusedInFileNames.find(ch) != std::string_view::npos) ch = '-';
+    return name;
+}
+
 }  // namespace
 
 std::string suggestedCalculationFileName(const ProjectInfo& project) {
-    std::string name(trimmed(project.building));
-    if (name.empty()) return std::string(savedCalculation::untitledFile);
-    for (char& ch : name)
-        if (refusedInFileNames.find(ch) != std::string_view::npos) ch = '-';
-    return concat({name, savedCalculation::fileSuffix});
+    const std::string building = buildingFileName(project);
+    if (building.empty()) return std::string(savedCalculation::untitledFile);
+    return concat({building, savedCalculation::fileSuffix});
 }
 
 std::string suggestedSheetFileName(const WindowModel& window) {
-    return concat({"化粪池计算书-", window.calculationDate(), ".pdf"});
+    const std::string building = buildingFileName(window.project());
+    return concat(
+        {"化粪池计算书-", building, building.empty() ? "" : "-", window.calculationDate(), ".pdf"});
 }
 
 }  // namespace tarnvik

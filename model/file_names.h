@@ -12,7 +12,8 @@ namespace tarnvik {
 // the project names no building.
 std::string suggestedCalculationFileName(const ProjectInfo& project);
 
-// The sheet's PDF: 化粪池计算书- and the day of the calculation.
+// The sheet's PDF: 化粪池计算书-, the building as above where the project names one, and the day
+// of the calculation: 化粪池计算书-3号楼-2026-12-13.pdf.
 std::string suggestedSheetFileName(const WindowModel& window);
 
 }  // namespace tarnvik

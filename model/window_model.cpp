@@ -1,5 +1,6 @@
 #include "model/window_model.h"
 
+#include "engine/concat.h"
 #include "engine/numeric_text.h"
 #include "model/calendar.h"
 
@@ -230,13 +231,27 @@ bool WindowModel::sheetIsCurrent() const {
 }
 
 SheetOffer WindowModel::sheetOffer() const {
-    // Only while the report shows (the formula has no sheet), and only for the inputs it was
-    // calculated from.
+    // Only for the inputs the result was calculated from.
     SheetOffer offer;
     offer.shown = shownCalculation_ && at(control::report).visible;
-    offer.offered = offer.shown && sheetIsCurrent();
-    if (offer.shown && !offer.offered) offer.reason = staleSheetReason;
+    offer.offered = sheetIsCurrent();
+    if (!offer.offered) offer.reason = shownCalculation_ ? staleSheetReason : noResultReason;
     return offer;
+}
+
+ResultMarks WindowModel::resultMarks() const {
+    ResultMarks marks;
+    if (!shownCalculation_) return marks;
+    if (!sheetIsCurrent()) marks.staleLine = staleSheetReason;
+    const CalculationResult& result = shownCalculation_->result;
+    if (tankHoldsLessThanVolume(result))
+        marks.undersizeLine = concat({"注意：所选化粪池有效容积 ", result.selection.nominalVolume,
+                                      "m³ 小于计算容积 ", result.volumeCaption, "m³"});
+    return marks;
+}
+
+std::string WindowModel::documentTitle() const {
+    return fileName_.empty() ? title_ : concat({title_, " - ", fileName_});
 }
 
 std::string WindowModel::calculationDate() const {

@@ -40,11 +40,20 @@ struct ShownCalculation {
     std::time_t calculatedAt = 0;  // the sheet is dated by it
 };
 
-// Whether a view offers the sheet of the report (to print, copy or export), and why not.
+// Whether a view offers the sheet of the result (to print, copy or export), and why not.
 struct SheetOffer {
-    bool shown = false;       // the report shows, and with it the sheet's actions
-    bool offered = false;     // they may be used: the report belongs to the inputs in the window
-    std::string_view reason;  // why they may not, while they show; empty otherwise
+    bool shown = false;       // the report shows, and with it the page's print button
+    bool offered = false;     // the result is fresh: it belongs to the inputs in the window
+    std::string_view reason;  // why the sheet is not offered; empty when it is
+};
+
+// What a view shows where the result is, besides the result itself.
+struct ResultMarks {
+    // An input changed since the calculation: the volume, its terms and the report are shown
+    // greyed, with this line (输入已更改，请重新计算); empty while the result is fresh.
+    std::string_view staleLine;
+    // The tank chosen holds less than V: 注意：所选化粪池有效容积 4m³ 小于计算容积 4.493m³.
+    std::string undersizeLine;
 };
 
 class WindowModel {
@@ -89,6 +98,12 @@ public:
     bool sheetIsCurrent() const;
     // The sheet's actions as every view offers them.
     SheetOffer sheetOffer() const;
+    // The marks of the result on display; none before any result.
+    ResultMarks resultMarks() const;
+    // The file the calculation was opened from or saved to, which the window's title names after
+    // its caption; empty for none.
+    void setFileName(std::string name) { fileName_ = std::move(name); }
+    std::string documentTitle() const;
     // The day of the calculation whose report shows, as the sheet prints it; empty before any.
     std::string calculationDate() const;
     // The option button chosen, and shown, in a group (its frame); empty when none is.
@@ -116,11 +131,20 @@ private:
     std::string focused_;
     std::optional<ShownCalculation> shownCalculation_;
     ProjectInfo project_;
+    std::string fileName_;
 };
 
 // The box a notice of the calculation hands the focus to.
 inline std::string_view controlOf(InputField field) {
-    return field == InputField::sewageQuota ? control::sewageQuota : control::actualUsers;
+    switch (field) {
+        case InputField::totalPersons:
+            return control::totalPersons;
+        case InputField::sewageQuota:
+            return control::sewageQuota;
+        case InputField::actualUsers:
+            break;
+    }
+    return control::actualUsers;
 }
 
 // The caption of every notice's one button; noticeText::title is its title.
@@ -132,8 +156,9 @@ inline constexpr std::string_view printSheetCaption = "打印计算书";
 // Where a view edits the project the sheet names.
 inline constexpr std::string_view projectInfoCaption = "项目信息";
 
-// Why the sheet's actions are not offered while the report is not current.
+// Why the sheet's actions are not offered: the result is not current, or there is none.
 inline constexpr std::string_view staleSheetReason = "输入已更改，请重新计算";
+inline constexpr std::string_view noResultReason = "尚未计算，请先按“计算--->”";
 
 // Where the focus rests when the window is first shown; that box's whole text is selected.
 inline constexpr std::string_view startFocus = control::totalPersons;

@@ -125,9 +125,8 @@ std::string_view programVersion() {
 std::string volumeToThreeDecimals(double volume) { return numberToText(roundDecimals(volume, 3)); }
 
 std::optional<std::string> undersizeNote(const CalculationResult& result) {
+    if (!tankHoldsLessThanVolume(result)) return std::nullopt;
     const double volume = result.design.volume.value_or(0);
-    const auto nominal = parseStrictNumber(result.selection.nominalVolume);
-    if (result.compartments || !nominal || *nominal >= volume) return std::nullopt;
     namespace t = sheetText;
     std::string note = concat({t::undersizeWarning, cubicMetres(result.selection.nominalVolume),
                                t::undersizeBelow, cubicMetres(volumeToThreeDecimals(volume))});

@@ -391,12 +391,12 @@ TEST(Batch, HandsEachRowItsProjectColumns) {
 }
 
 // A notice about users the window derived points at the total they came from.
-TEST(Batch, NamesTheTotalForDerivedUsers) {
+// A total of no one is refused by the window at Calculate, in the words of the file's header.
+TEST(Batch, RefusesATotalOfNoOneNamingItsColumn) {
     const auto run = runOn("label,设计总人数\nA,-10\n", json());
-    EXPECT_NE(
-        run.output.find("\"code\":\"users-invalid\",\"message\":\"请输入有效的“实际使用人数”\","
-                        "\"field\":\"设计总人数\""),
-        std::string::npos)
+    EXPECT_NE(run.output.find("\"code\":\"total-invalid\",\"message\":\"请输入有效的“设计总人数”\","
+                              "\"field\":\"设计总人数\""),
+              std::string::npos)
         << run.output;
 }
 

@@ -57,8 +57,8 @@ done <<'TABLE'
 0|out|tarnvik 1.0.0|--version
 2|err|未知的选项：--colour|--sheet --colour red
 2|err|未知的选项：--toal，是否应为 --total？|--sheet --toal 5
-2|err|多余的参数：extra-arg|extra-arg
-2|err|多余的参数：estate.csv（计算批量文件请用 --batch estate.csv）|estate.csv
+2|err|多余的参数：extra-arg|--sheet extra-arg
+2|err|多余的参数：estate.csv（计算批量文件请用 --batch estate.csv）|--sheet estate.csv
 2|err|缺少选项的值：--total|--sheet --total
 2|err|不接受值的选项：--sheet|--sheet=yes
 2|err|--total：无效的值“abc”，应为一个数|--sheet --total abc
@@ -88,7 +88,8 @@ done <<'TABLE'
 1|out|"code":"quota-invalid","message":"请输入有效的“污水定额”","field":"quota"|--sheet --quota -5 --format json
 1|out|"code":"total-unreal","message":"请输入真实的设计总人数","field":"total"|--sheet --total 2000 --users 10 --format json
 1|err|请输入真实的设计总人数|--sheet --total 2000
-1|out|"code":"users-invalid","message":"请输入有效的“实际使用人数”","field":"total"|--sheet --total -5 --format json
+1|out|"code":"total-invalid","message":"请输入有效的“设计总人数”","field":"total"|--sheet --total -5 --format json
+1|err|请输入有效的“设计总人数”|--sheet --total 0
 1|out|"code":"total-empty"|--sheet --total '' --format json
 1|err|无法读取文件“$out/no-such-file.csv”：文件不存在|--batch $out/no-such-file.csv
 1|err|无法读取文件“$out”：这是一个文件夹|--batch $out
@@ -117,13 +118,16 @@ contains "$out/terminal.txt" "行号,名称,建筑类型"
 # Only the program's own words reach stderr, also when Qt starts for a PDF.
 expect 0 quiet --sheet --pdf "$out/quiet.pdf"
 [ ! -s "$out/quiet.err" ] || fail "stderr holds more than the program's messages: $(cat "$out/quiet.err")"
-# Without a display the window says so instead of aborting; a calculation file alone is the
-# window's to open.
-for args in "" "$data/calculation.tarnvik"; do
+# Without a display the window says so instead of aborting; a file alone, whatever its name, is the
+# window's to open. A display that cannot be opened is answered alike, in the program's words only.
+for args in "" "$data/calculation.tarnvik" "$data/batch-utf8-bom.csv"; do
     # shellcheck disable=SC2086
     expect 1 no-display $args
     contains "$out/no-display.err" "无法打开窗口：没有图形显示"
 done
+DISPLAY=:97 expect 1 stale-display
+[ "$(cat "$out/stale-display.err")" = "无法打开窗口：没有图形显示。不带窗口的用法见 tarnvik --help" ] ||
+    fail "a display that cannot be opened: $(cat "$out/stale-display.err")"
 
 # A calculation file gives what the same options give; options beside it override its own.
 same_as_options() {  # same_as_options NAME "FILE OPTIONS" "OPTIONS"

@@ -76,8 +76,6 @@ INSTANTIATE_TEST_SUITE_P(
         VolumeCase{"1562.5", "120", true, 24, 360, 376.5000000000002, "376.5", 376},
         VolumeCase{"1562.5", "200", true, 12, 90, 203.50000000000006, "203.5", 204},
         VolumeCase{"105", "abc", false, 12, 90, 3.126900000000002, "3.127", 3},
-        VolumeCase{" 0 ", "0", true, 12, 90, 0, "0", 0},
-        VolumeCase{"-0", "200", true, 12, 90, 0, "0", 0},
         // Too large for a whole number: held at the top of the range, so it still counts as huge.
         VolumeCase{"1E+12", "200", true, 12, 180, 160480000000.00006, "160480000000",
                    std::numeric_limits<std::int32_t>::max()}));
@@ -114,6 +112,8 @@ const Notice quotaInvalid{noticeCode::quotaInvalid, noticeText::quotaInvalid,
                           InputField::sewageQuota};
 const Notice usersInvalid{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid,
                           InputField::actualUsers};
+const Notice totalInvalid{noticeCode::totalPersonsInvalid, noticeText::totalPersonsInvalid,
+                          InputField::totalPersons};
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ComputeDesignVolumeStops,
                          testing::Values(
@@ -130,7 +130,17 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ComputeDesignVolumeStops,
                              StopCase{"150", "200", "12abc", true, usersInvalid},
                              StopCase{"150", "200", " ", true, usersInvalid},
                              StopCase{"150", "200", "-105", true, usersInvalid},
-                             StopCase{"abc", "200", "-1", false, usersInvalid},
+                             StopCase{"150", "200", "0", true, usersInvalid},
+                             StopCase{"150", "200", "-0", true, usersInvalid},
+                             // After the two early exits, a total that is no number as a whole,
+                             // or no one, never sizes a tank: it is refused before the users.
+                             StopCase{"abc", "200", "-1", false, totalInvalid},
+                             StopCase{" ", "200", "105", true, totalInvalid},
+                             StopCase{"0", "200", "105", true, totalInvalid},
+                             StopCase{"-5", "200", "105", true, totalInvalid},
+                             StopCase{"12abc", "200", "105", true, totalInvalid},
+                             StopCase{"1,20", "200", "105", true, totalInvalid},
+                             StopCase{"800人", "200", "105", true, totalInvalid},
                              // The quota only counts under combined discharge.
                              StopCase{"150", "abc", "105", true, quotaInvalid},
                              StopCase{"150", " ", "105", true, quotaInvalid},
@@ -139,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ComputeDesignVolumeStops,
                              StopCase{"150", "200", "1E+306", true, usersInvalid},
                              StopCase{"150", "200", "1E+400", true, usersInvalid}));
 
-TEST(ComputeDesignVolume, TotalOfBlanksOrLettersPassesTheFirstExit) {
-    for (const char* total : {" ", "abc"}) {
+TEST(ComputeDesignVolume, TotalsWrittenAsPeopleWriteThemAreTaken) {
+    for (const char* total : {"1,200", " ８００ ", "12,345.5", "0.5"}) {
         DesignInputs inputs = inputsFor("105", "200", true, 12, 180);
         inputs.totalPersonsText = total;
         EXPECT_TRUE(std::holds_alternative<DesignVolume>(computeDesignVolume(inputs))) << total;

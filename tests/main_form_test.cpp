@@ -377,7 +377,7 @@ private slots:
         for (const QString& name : clicks) ui->click(name.toLatin1().constData());
         auto* box = ui->get<QPlainTextEdit>("Text4");
         QSet<QString> nominals;
-        for (int users = 0; users <= 620; users += 5) {  // about 0.8 m3 a step, to 99.5 m3
+        for (int users = 1; users <= 620; users += 5) {  // about 0.8 m3 a step, to 99 m3
             ui->type("Text3", QString::fromStdString(tarnvik::numberToText(users)));
             ui->click("Command1");
             nominals << text("Label9");
@@ -423,8 +423,8 @@ private slots:
         QTest::newRow("toilet waste, 36 h, 360 days")
             << "150" << QStringList{"Option9", "Option12", "Option5"} << "15.993"
             << "16";
-        QTest::newRow("zero users") << "0" << QStringList{"Check3"} << "0"
-                                    << "2";
+        QTest::newRow("one user") << "1" << QStringList{"Check3"} << "0.16"
+                                  << "2";
     }
 
     void calculateShowsTheReport() {

@@ -25,23 +25,34 @@ TEST_P(ParseLeadingNumber, ReadsTheLongestLeadingNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseLeadingNumber,
-    testing::Values(ReadCase{"  12.5abc", 12.5}, ReadCase{"1 500", 1500}, ReadCase{"1,500", 1},
-                    ReadCase{"-3e2x", -300}, ReadCase{"", 0}, ReadCase{"abc", 0}, ReadCase{"-", 0},
-                    ReadCase{".", 0}, ReadCase{"+-+-", 0}, ReadCase{"376.5", 376.5},
-                    ReadCase{".5", 0.5}, ReadCase{"5.", 5}, ReadCase{"1.2.3", 1.2},
-                    ReadCase{"\t- 4\n2 ", -42}, ReadCase{"12e", 12}, ReadCase{"12e+x", 12},
-                    ReadCase{"1 e 1 2", 1e12}, ReadCase{"0.1", 0.1}, ReadCase{"2000abc", 2000},
-                    ReadCase{"1E+400", largest}, ReadCase{"-1E+400", -largest},
-                    ReadCase{"0.0001e+312", 1e308}, ReadCase{"1E-400", 0},
-                    ReadCase{"4.9e-324", 4.9e-324}));
+    testing::Values(ReadCase{"  12.5abc", 12.5}, ReadCase{"1 500", 1500}, ReadCase{"-3e2x", -300},
+                    ReadCase{"", 0}, ReadCase{"abc", 0}, ReadCase{"-", 0}, ReadCase{".", 0},
+                    ReadCase{"+-+-", 0}, ReadCase{"376.5", 376.5}, ReadCase{".5", 0.5},
+                    ReadCase{"5.", 5}, ReadCase{"1.2.3", 1.2}, ReadCase{"\t- 4\n2 ", -42},
+                    ReadCase{"12e", 12}, ReadCase{"12e+x", 12}, ReadCase{"1 e 1 2", 1e12},
+                    ReadCase{"0.1", 0.1}, ReadCase{"2000abc", 2000}, ReadCase{"1E+400", largest},
+                    ReadCase{"-1E+400", -largest}, ReadCase{"0.0001e+312", 1e308},
+                    ReadCase{"1E-400", 0}, ReadCase{"4.9e-324", 4.9e-324}));
 
 // What a Chinese input method types in full-width mode reads as its ASCII counterpart.
 INSTANTIATE_TEST_SUITE_P(FullWidth, ParseLeadingNumber,
                          testing::Values(ReadCase{"８００", 800}, ReadCase{"１．５人", 1.5},
                                          ReadCase{"－３ｅ２", -300}, ReadCase{"\u3000１５０", 150},
-                                         ReadCase{"１\u3000５００", 1500}, ReadCase{"12，500", 12},
+                                         ReadCase{"１\u3000５００", 1500},
                                          ReadCase{"８\xEF\xBC", 8},
                                          ReadCase{"\xEF\xBC\x91\xEF\xBC", 1}));
+
+// Thousands grouped by commas, as spreadsheets and people write them: a whole part of one to three
+// digits, then groups of a comma and exactly three digits, then neither a digit nor a comma. Any
+// other comma ends the number where a lenient reading stops.
+INSTANTIATE_TEST_SUITE_P(GroupedThousands, ParseLeadingNumber,
+                         testing::Values(ReadCase{"1,500", 1500}, ReadCase{"12,345.5", 12345.5},
+                                         ReadCase{"-1,200,000人", -1200000},
+                                         ReadCase{" 1,200e3", 1200000}, ReadCase{"12，500", 12500},
+                                         ReadCase{"１，２００", 1200}, ReadCase{"1,20", 1},
+                                         ReadCase{"1,2000", 1}, ReadCase{"1234,567", 1234},
+                                         ReadCase{"1,200,", 1}, ReadCase{",200", 0},
+                                         ReadCase{"1,200.5,3", 1200.5}));
 
 // Around the edges of reading by one exact operation: a significand up to 2^53 and a power of ten
 // up to 10^22; beyond them the general reader takes over, with the same correctly rounded result.
@@ -78,16 +89,16 @@ TEST_P(ParseStrictNumber, ReadsAWholeNumber) {
     EXPECT_EQ(*value, GetParam().expected) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumber,
-                         testing::Values(ReadCase{" 105 ", 105}, ReadCase{"1e3", 1000},
-                                         ReadCase{"0.95", 0.95}, ReadCase{"+.5", 0.5},
-                                         ReadCase{"5.", 5}, ReadCase{"-0", 0},
-                                         ReadCase{"1.7976931348623157E+308", largest},
-                                         // the largest real as written back by numberToText
-                                         ReadCase{"-1.79769313486232E+308", -largest},
-                                         ReadCase{"1e-400", 0}, ReadCase{"８００", 800},
-                                         ReadCase{"\u3000－１．５\u3000", -1.5},
-                                         ReadCase{"１Ｅ３", 1000}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseStrictNumber,
+    testing::Values(ReadCase{" 105 ", 105}, ReadCase{"1e3", 1000}, ReadCase{"0.95", 0.95},
+                    ReadCase{"+.5", 0.5}, ReadCase{"5.", 5}, ReadCase{"-0", 0},
+                    ReadCase{"1.7976931348623157E+308", largest},
+                    // the largest real as written back by numberToText
+                    ReadCase{"-1.79769313486232E+308", -largest}, ReadCase{"1e-400", 0},
+                    ReadCase{"８００", 800}, ReadCase{"\u3000－１．５\u3000", -1.5},
+                    ReadCase{"１Ｅ３", 1000}, ReadCase{"1,500", 1500},
+                    ReadCase{" 12,345.5 ", 12345.5}, ReadCase{"１，５００", 1500}));
 
 class ParseStrictNumberFails : public testing::TestWithParam<std::string> {};
 
@@ -96,11 +107,11 @@ TEST_P(ParseStrictNumberFails, OnAnythingButANumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseStrictNumberFails,
-                         testing::Values("", "   ", "abc", "12abc", "1 500", "1,500", "-", ".",
-                                         "1e", "1e+", "e5", "1.2.3", "--1", "1E+400", "-1E+400",
-                                         "1.797693134862321E+308", "1.8E+308", "inf", "nan", "0x10",
-                                         "１２ａ", "１，５００", std::string(10'000, '9'),
-                                         "1e" + std::string(9'999, '9')));
+                         testing::Values("", "   ", "abc", "12abc", "1 500", "1,20", "1,2000",
+                                         "1,200abc", "1,200,", "-", ".", "1e", "1e+", "e5", "1.2.3",
+                                         "--1", "1E+400", "-1E+400", "1.797693134862321E+308",
+                                         "1.8E+308", "inf", "nan", "0x10", "１２ａ",
+                                         std::string(10'000, '9'), "1e" + std::string(9'999, '9')));
 
 struct PlainCase {
     std::string text;

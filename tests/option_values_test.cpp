@@ -94,5 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FileNameCase{" 3号楼 ", "3号楼.tarnvik"},
                     FileNameCase{"A/B\\C:D*E?F\"G<H>I|J", "A-B-C-D-E-F-G-H-I-J.tarnvik"}));
 
+TEST(SuggestedSheetFileName, FollowsTheBuilding) {
+    WindowModel window;
+    window.pressed("Command1");
+    const std::string date = window.calculationDate();
+    EXPECT_EQ(suggestedSheetFileName(window), "化粪池计算书-" + date + ".pdf");
+    ProjectInfo project;
+    project.building = " 3/4号楼 ";
+    window.setProject(project);
+    EXPECT_EQ(suggestedSheetFileName(window), "化粪池计算书-3-4号楼-" + date + ".pdf");
+}
+
 }  // namespace
 }  // namespace tarnvik

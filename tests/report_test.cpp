@@ -134,9 +134,9 @@ TEST(BuildReport, LayoutTurnsOnTheWholeVolumeAbove100) {
     EXPECT_EQ(at101.substr(0, at101.find("\r\n")), "计算化粪池的容积为：100.6m3");
 }
 
-TEST(Calculate, ZeroVolumeGivesTheSmallestTank) {
+TEST(Calculate, TheSmallestVolumeGivesTheSmallestTank) {
     DesignInputs inputs = startValues();
-    inputs.actualUsersText = "0";
+    inputs.actualUsersText = "0.1";
     EXPECT_TRUE(calculated(inputs).report.starts_with(
         "选择化粪池的有效容积为：2m3\r\n化粪池的型号为:Z1-2SQF\r\n"));
     inputs.brickStructure = false;

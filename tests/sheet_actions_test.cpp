@@ -30,7 +30,7 @@ class SheetActionsTest : public QObject {
     Q_OBJECT
 
 private:
-    // The entries the report's menu adds to Text4's own, in order.
+    // The entries the window's menu adds to a control's own, in order.
     const QStringList reportEntries{"复制计算书", "导出PDF…\tCtrl+Shift+S", "打印…\tCtrl+P",
                                     "项目信息…",  "保存计算…\tCtrl+S",      "打开计算…\tCtrl+O"};
 
@@ -60,8 +60,8 @@ private:
         return state;
     }
 
-    QStringList menuEntries() {
-        std::unique_ptr<QMenu> menu(ui->form().buildReportMenu());
+    QStringList menuEntries(const char* control = "Text4") {
+        std::unique_ptr<QMenu> menu(ui->form().buildWindowMenu(ui->get(control)));
         QStringList entries;
         for (QAction* entry : menu->actions())
             if (!entry->isSeparator())
@@ -91,8 +91,9 @@ private slots:
             QString::fromStdString(tarnvik::volumeTermsText(model.shownCalculation()->result)));
     }
 
-    // Qt's own entries speak Chinese whatever the locale; the sheet's follow, only with a report.
-    void contextMenuOffersTheSheetOnlyWithTheReport() {
+    // Qt's own entries speak Chinese whatever the locale; the window's follow, the sheet's enabled
+    // while the result is fresh, with the report or with the formula.
+    void windowMenuOffersTheSheetOfAFreshResult() {
         ui->click("Command1");
         const QStringList entries = menuEntries();
         QVERIFY2(entries.size() > 3, qPrintable(entries.join(" | ")));
@@ -106,7 +107,67 @@ private slots:
 
         ui->click("Command2");
         for (const char* name : {"copySheet", "exportPdf", "printSheet"})
+            QVERIFY(action(name)->isEnabled());
+        QCOMPARE(menuEntries("Label8"), reportEntries);
+    }
+
+    // Before any calculation the window's menu opens anywhere, by the mouse or the keyboard, its
+    // sheet entries greyed and saying why.
+    void windowMenuBeforeAnyResult() {
+        for (const char* name : {"copySheet", "exportPdf", "printSheet"}) {
             QVERIFY(!action(name)->isEnabled());
+            QCOMPARE(action(name)->toolTip(), QString("尚未计算，请先按“计算--->”"));
+        }
+        for (const char* control : {"Label8", "Frame2", "Option1", "Combo1", "Command1"})
+            QCOMPARE(menuEntries(control), reportEntries);
+        QVERIFY(menuEntries("Text2").size() > reportEntries.size());  // the box's own first
+        for (const QKeySequence keys :
+             {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+            QTest::keySequence(&ui->form(), keys);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY2(menu, qPrintable(keys.toString()));
+            QVERIFY(menu->actions().contains(action("openCalculation")));
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+    }
+
+    // An old result is greyed, with a line that says so, until the next result or until the inputs
+    // are the calculated ones again; a sheet asked for by its shortcut meanwhile says why not.
+    void oldResultIsMarkedAndItsSheetSaysWhy() {
+        ui->click("Command1");
+        auto* note = ui->form().findChild<QLabel*>("ResultNote");
+        QVERIFY(note && note->isHidden());
+        const QColor fresh = ui->get<QLabel>("Label7")->palette().color(QPalette::WindowText);
+        ui->type("Text2", "200");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("输入已更改，请重新计算"));
+        QVERIFY(ui->get<QLabel>("Label7")->palette().color(QPalette::WindowText) != fresh);
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_P, Qt::KeyboardModifiers(Qt::ControlModifier)},
+              std::pair{Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier}}) {
+            QApplication::setActiveWindow(&ui->form());  // back from the last notice
+            QVERIFY(QTest::qWaitForWindowActive(&ui->form()));
+            QTest::keyClick(&ui->form(), key, modifiers);
+            const auto seen = watchdog.take();
+            QCOMPARE(seen.size(), 1);
+            QCOMPARE(seen[0].message, QString("输入已更改，请重新计算"));
+        }
+        ui->type("Text2", "150");
+        QVERIFY(note->isHidden());
+        QCOMPARE(ui->get<QLabel>("Label7")->palette().color(QPalette::WindowText), fresh);
+    }
+
+    // 28 persons of a hospital need 4.493 m³, and the 4 m³ tank is chosen: said at the result.
+    void undersizedTankIsSaidAtTheResult() {
+        ui->choose(0);
+        ui->type("Text2", "28");
+        ui->click("Command1");
+        auto* note = ui->form().findChild<QLabel*>("ResultNote");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("注意：所选化粪池有效容积 4m³ 小于计算容积 4.493m³"));
+        QVERIFY(ui->get<QPlainTextEdit>("Text4")->toPlainText().startsWith(
+            "选择化粪池的有效容积为：4m3\n"));
     }
 
     void noSheetBeforeAnyResult() {
@@ -317,6 +378,37 @@ private slots:
         });
         QTest::keyClick(&ui->form(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(offered, "化粪池计算书-" + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
+    }
+
+    // A colleague's file brings its project for its own calculation; what the window remembers
+    // stays, and the window's title names the file.
+    void openedFileKeepsTheRememberedProject() {
+        QSettings().setValue("project/checker", "王工");
+        ui.emplace();
+        QTemporaryDir folder;
+        const QString path = folder.filePath("门诊楼.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            R"({"format":"tarnvik-calculation","version":1,"inputs":{"class":"1","total":"28"},)"
+            R"("project":{"projectName":"市人民医院","building":"门诊楼","designer":"赵工"}})");
+        file.close();
+        QVERIFY(ui->form().openCalculationFile(path));
+        QVERIFY(ui->form().windowTitle().endsWith(" - 门诊楼.json"));
+        action("copySheet")->trigger();
+        QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.contains("工程名称：市人民医院\n"));
+        QVERIFY(copied.contains("校对：______________\n"));
+        QCOMPARE(QSettings().value("project/checker").toString(), QString("王工"));
+        QVERIFY(!QSettings().contains("project/projectName"));
+
+        ui.emplace();
+        ui->click("Command1");
+        action("copySheet")->trigger();
+        copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.contains("工程名称：______________\n"));
+        QVERIFY(copied.contains("校对：王工\n"));
+        QSettings().remove("project");
     }
 
     void printShortcutOpensThePreview() {

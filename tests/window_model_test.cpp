@@ -140,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Full-width digits read as a Chinese input method
                     // types them; the box keeps them as typed.
                     DeriveCase{"８００", 1, "560"}, DeriveCase{"\u3000１．５", 2, "0.6"},
-                    DeriveCase{"１，２００", 1, "0.7"}));
+                    DeriveCase{"１，２００", 1, "840"},
+                    // Grouped thousands, as a spreadsheet writes them; a comma of no grouping
+                    // ends the number.
+                    DeriveCase{"1,200", 1, "840"}, DeriveCase{"1,20", 1, "0.7"},
+                    DeriveCase{"1,2000", 2, "0.4"}));
 
 class TooManyPersons : public testing::TestWithParam<DeriveCase> {};
 
@@ -425,6 +429,55 @@ struct SheetCase {
 
 class SheetCurrency : public testing::TestWithParam<SheetCase> {};
 
+TEST(SheetOffer, BeforeAnyResultSaysSoAndMarksNothing) {
+    WindowModel window;
+    EXPECT_EQ(window.sheetOffer().offered, false);
+    EXPECT_EQ(window.sheetOffer().reason, noResultReason);
+    EXPECT_EQ(window.resultMarks().staleLine, "");
+    EXPECT_EQ(window.resultMarks().undersizeLine, "");
+    EXPECT_EQ(window.calculationDate(), "");
+}
+
+// The tank chosen for a whole volume rounded down holds less than V: said beside the result.
+TEST(ResultMarks, SayWhenTheTankHoldsLessThanTheVolume) {
+    WindowModel window;
+    window.buildingClassChosen(0);
+    window.textEdited("Text2", "28");
+    ASSERT_TRUE(window.pressed("Command1").calculated);
+    EXPECT_EQ(window.state("Label7").text, "4.493");
+    EXPECT_EQ(window.resultMarks().undersizeLine,
+              "注意：所选化粪池有效容积 4m³ 小于计算容积 4.493m³");
+    window.textEdited("Text2", "29");
+    ASSERT_TRUE(window.pressed("Command1").calculated);
+    EXPECT_EQ(window.resultMarks().undersizeLine, "");
+}
+
+// A total that is no number, or no one, is refused at Calculate: the old result stays, marked.
+TEST(CalculateRefusesTheTotal, AndLeavesEverythingElseAsItWas) {
+    for (const char* total : {"abc", " ", "0", "-5", "12abc", "1,20", "800人"}) {
+        WindowModel window;
+        ASSERT_TRUE(window.pressed("Command1").calculated);
+        window.textEdited("Text2", total);
+        const std::string users = window.state("Text3").text;
+        const Reaction reaction = window.pressed("Command1");
+        EXPECT_EQ(reaction.notice, "请输入有效的“设计总人数”") << total;
+        EXPECT_EQ(reaction.noticeCode, "total-invalid");
+        EXPECT_EQ(reaction.focus, "Text2");
+        EXPECT_FALSE(reaction.calculated);
+        EXPECT_EQ(window.state("Text2").text, total);
+        EXPECT_EQ(window.state("Text3").text, users);
+        EXPECT_EQ(window.state("Label7").text, "16.85");
+        EXPECT_EQ(window.resultMarks().staleLine, staleSheetReason);
+    }
+}
+
+TEST(DocumentTitle, NamesTheFileAfterTheCaption) {
+    WindowModel window;
+    EXPECT_EQ(window.documentTitle(), window.title());
+    window.setFileName("3号楼.tarnvik");
+    EXPECT_EQ(window.documentTitle(), window.title() + " - 3号楼.tarnvik");
+}
+
 // The report's sheet is offered only for the inputs now in the window.
 TEST_P(SheetCurrency, FollowsTheInputsSinceTheCalculation) {
     WindowModel window;
@@ -434,11 +487,12 @@ TEST_P(SheetCurrency, FollowsTheInputsSinceTheCalculation) {
     GetParam().acts(window);
     EXPECT_EQ(window.sheetIsCurrent(), GetParam().current);
     EXPECT_EQ(shownSheet(window).has_value(), GetParam().current);
-    // Every view offers the sheet alike: while the report shows, and only while it is current.
+    // Every view offers the sheet alike, only while the result is current, and marks an old one.
     const SheetOffer offer = window.sheetOffer();
     EXPECT_EQ(offer.shown, GetParam().name != "return");
-    EXPECT_EQ(offer.offered, offer.shown && GetParam().current);
-    EXPECT_EQ(offer.reason, offer.shown && !offer.offered ? staleSheetReason : "");
+    EXPECT_EQ(offer.offered, GetParam().current);
+    EXPECT_EQ(offer.reason, GetParam().current ? "" : staleSheetReason);
+    EXPECT_EQ(window.resultMarks().staleLine, GetParam().current ? "" : staleSheetReason);
     EXPECT_EQ(window.shownCalculation().has_value(), true);  // the report itself stays
 }
 

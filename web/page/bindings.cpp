@@ -162,7 +162,6 @@ std::string bytesOf(const val& array) {
 // Everything a view shows, in one crossing.
 val snapshot(const WindowModel& model) {
     val state = val::object();
-    state.set("title", model.title());
     state.set("buildingClass", model.buildingClass());
     state.set("totalPersonsTooltip", model.totalPersonsTooltip());
     val controlsState = val::object();
@@ -181,6 +180,12 @@ val snapshot(const WindowModel& model) {
     sheet.set("offered", offer.offered);
     sheet.set("reason", text(offer.reason));
     state.set("sheetOffer", sheet);
+    const ResultMarks marks = model.resultMarks();
+    val shownMarks = val::object();
+    shownMarks.set("staleLine", text(marks.staleLine));
+    shownMarks.set("undersizeLine", marks.undersizeLine);
+    state.set("resultMarks", shownMarks);
+    state.set("title", model.documentTitle());
     state.set("volumeTerms", model.shownCalculation()
                                  ? volumeTermsText(model.shownCalculation()->result)
                                  : std::string());

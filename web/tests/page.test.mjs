@@ -481,6 +481,54 @@ async function scan(page, rules = {}) {
   return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
 }
 
+describe('old results and small tanks', () => {
+  test('a total that is no number is refused at 计算--->; grouped thousands are read', async () => {
+    const page = await fresh();
+    for (const total of ['abc', '12abc', '0', '-5', '1,20', '800人', ' ']) {
+      await type(page, 'Text2', total);
+      await page.click('#Command1');
+      assert.equal(await closeNotice(page), '请输入有效的“设计总人数”', total);
+      assert.equal(await focused(page), 'Text2');
+      assert.equal(await shown(page, 'Text4'), false);
+    }
+    await type(page, 'Text2', '1,200');
+    assert.equal(await value(page, 'Text3'), '840');
+  });
+
+  for (const viewport of [{ width: 1366, height: 768 }, { width: 360, height: 740 }]) {
+    test(`at ${viewport.width} px an old result is greyed, with a line that says so`, async () => {
+      const page = await fresh(viewport);
+      await page.click('#Command1');
+      assert.equal(await page.isVisible('#ResultNote'), false);
+      const color = (id) => page.$eval(`#${id}`, (e) => getComputedStyle(e).color);
+      const current = [await color('Label7'), await color('Text4')];
+      await type(page, 'Text2', '200');
+      assert.equal(await page.isVisible('#ResultNote'), true);
+      assert.equal(await page.textContent('#ResultNote'), '输入已更改，请重新计算');
+      assert.notEqual(await color('Label7'), current[0]);
+      assert.notEqual(await color('Text4'), current[1]);
+      const [note, report] = await page.evaluate(() => ['ResultNote', 'Text4']
+        .map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+      assert.ok(note.left >= report.left - 1 && note.right <= report.right + 1, 'within the report');
+      assert.ok(note.top >= report.top && note.bottom <= report.bottom + 1, 'at the report\'s foot');
+      await shoot(page, `page-${viewport.width}-stale`);
+      await type(page, 'Text2', '150');
+      assert.equal(await page.isVisible('#ResultNote'), false);
+      assert.deepEqual([await color('Label7'), await color('Text4')], current);
+    });
+  }
+
+  test('28 persons of a hospital: the 4 m³ tank is said to hold less than V', async () => {
+    const page = await fresh();
+    await choose(page, 0);
+    await type(page, 'Text2', '28');
+    await page.click('#Command1');
+    await noNotice(page);
+    assert.equal(await page.textContent('#ResultNote'), '注意：所选化粪池有效容积 4m³ 小于计算容积 4.493m³');
+    assert.ok((await value(page, 'Text4')).startsWith('选择化粪池的有效容积为：4m3\n'));
+  });
+});
+
 describe('accessibility and looks', () => {
 
   test('axe finds no violation at start, with the list open, with a report and with a notice', async () => {

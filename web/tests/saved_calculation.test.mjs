@@ -132,6 +132,18 @@ describe('calculation files', () => {
     });
   }
 
+  test('a file gives its project to its calculation; the remembered project stays', async () => {
+    const page = await fresh();
+    await type(page, 'Project-checker', '王工');
+    await open(page, '{"format":"tarnvik-calculation","version":1,"inputs":{"class":"1","total":"28"},' +
+      '"project":{"projectName":"市人民医院","building":"门诊楼","designer":"赵工"}}');
+    await page.waitForFunction(() => document.getElementById('Project-projectName').value === '市人民医院');
+    const remembered = await page.evaluate(() => JSON.parse(localStorage.getItem('tarnvik.project')));
+    assert.equal(remembered.checker, '王工');
+    assert.equal(remembered.projectName, '');
+    await page.evaluate(() => localStorage.clear());
+  });
+
   test('a file dropped on the page opens', async () => {
     const page = await fresh();
     await open(page, '{"format":"tarnvik-calculation","version":1,"inputs":{"total":"640"}}', { dropped: true });

@@ -31,6 +31,11 @@ export function layOutOneColumn(form, terms) {
     box.style.setProperty('--column-width', px(frameWidth - 2 * margin));
     box.classList.add('pane');
   }
+  const note = document.getElementById('ResultNote');
+  const report = pane.find((control) => control.name === facts.names.report);
+  note.style.setProperty('--column-left', px(margin));
+  note.style.setProperty('--column-width', px(frameWidth - 2 * margin));
+  note.style.setProperty('--column-bottom', px(frameHeight - paneTop - report.height));
   boxes[frame.name].style.setProperty('--column-width', px(frameWidth));
   boxes[frame.name].style.setProperty('--column-height', px(frameHeight));
   form.style.setProperty('--column-width', px(frameWidth + 2 * frame.left));

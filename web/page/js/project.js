@@ -47,9 +47,9 @@ export function buildProject() {
   model.setProject(currentProject());
 }
 
-// The model's project, as a file that was opened gave it, shown and remembered.
+// The model's project, as a file that was opened gave it: the calculation's, shown, and not
+// remembered for the next visit until the user edits it here.
 export function showModelProject() {
   const project = page.model.project();
   for (const { key } of page.facts.projectFields) document.getElementById('Project-' + key).value = project[key];
-  rememberProject(project);
 }

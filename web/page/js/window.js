@@ -1,6 +1,6 @@
 // The window's controls, built from the model's table; the user's acts reported to the model, and
 // what comes back shown.
-import { page, make, place } from './page.js';
+import { page, make, place, px } from './page.js';
 import { buildDropDown, comboParts } from './combo_box.js';
 
 // A label that names a field is a <label for> where the field can have one, else a span the
@@ -72,6 +72,20 @@ function buildControl(control, labelled) {
   return box;
 }
 
+// The lines that go with the result, at the foot of the report box: that it is out of date, that
+// the tank holds less than V. The report's own text stays as it is.
+function buildResultNote() {
+  const { controls, names } = page.facts;
+  const report = controls.find((control) => control.name === names.report);
+  const frame = controls.find((control) => control.name === report.container);
+  const note = make('p', { id: 'ResultNote', role: 'status', hidden: '' });
+  note.classList.add('control');
+  note.style.setProperty('--left', px(report.left));
+  note.style.setProperty('--width', px(report.width));
+  note.style.setProperty('--bottom', px(frame.height - report.top - report.height));
+  page.boxes[frame.name].append(note);
+}
+
 // Every control in its container, in the order of the table, the first into `form`.
 export function buildControls(form) {
   const labelled = labelTargets();
@@ -79,6 +93,7 @@ export function buildControls(form) {
     const box = buildControl(control, labelled);
     (control.container ? page.boxes[control.container] : form).append(box);
   }
+  buildResultNote();
 }
 
 // Shrinks a text that is wider than its box just enough to show it whole, as the window does.
@@ -133,6 +148,13 @@ export function render() {
     terms.textContent = state.volumeTerms;
     fitWidth(terms);
   }
+  // An old result is greyed and says so; the tank that holds less than V is said beside it.
+  const { staleLine, undersizeLine } = state.resultMarks;
+  document.getElementById('MainForm').classList.toggle('stale', staleLine !== '');
+  const note = document.getElementById('ResultNote');
+  const lines = [staleLine, undersizeLine].filter((line) => line).join('\n');
+  if (note.textContent !== lines) note.textContent = lines;
+  note.hidden = lines === '' || !state.controls[names.report].visible;
   // The sheet is printed as the model offers it, and says why not.
   const printSheet = document.getElementById('PrintSheet');
   const { shown, offered, reason } = state.sheetOffer;
