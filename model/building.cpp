@@ -74,7 +74,7 @@ const Control* layoutSwitch(std::string_view group) {
     return nullptr;
 }
 
-Reaction playBuilding(WindowModel& window, const Building& building) {
+Reaction playBuilding(WindowModel& window, const Building& building, bool calculate) {
     const auto typeInto = [&](bool total) {
         for (const auto& [box, text] : building.typed)
             if ((box == c::totalPersons) == total) window.textEdited(box, text);
@@ -92,7 +92,8 @@ Reaction playBuilding(WindowModel& window, const Building& building) {
     for (const auto& [box, ticked] : building.ticked) window.checkSet(box, ticked);
 
     // Refused with the class, the building is not calculated: the window has emptied the total.
-    return classChosen.notice.empty() ? window.pressed(c::calculate) : classChosen;
+    if (!classChosen.notice.empty() || !calculate) return classChosen;
+    return window.pressed(c::calculate);
 }
 
 BuildingOutcome BuildingReplay::replay(const Building& building) {

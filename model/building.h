@@ -85,8 +85,8 @@ const Control* layoutSwitch(std::string_view group);
 // Plays a building on a window as the user's acts: types the total, chooses the building class
 // (given or the one shown, so that 2000 persons or more are refused as the window refuses them),
 // types the other boxes given, chooses the options, ticks the boxes and presses Calculate, unless
-// the class was refused. Gives the last reaction.
-Reaction playBuilding(WindowModel& window, const Building& building);
+// the class was refused or `calculate` is false. Gives the last reaction.
+Reaction playBuilding(WindowModel& window, const Building& building, bool calculate = true);
 
 // Plays buildings, each on a window as start-up leaves it. The outcome refers to the building and
 // to this replay's window, until the next replay.

@@ -251,10 +251,10 @@ std::variant<SavedCalculation, Refusal> readCalculationLink(std::string_view fra
     return saved;
 }
 
-Reaction openCalculation(WindowModel& window, const SavedCalculation& saved) {
+Reaction openCalculation(WindowModel& window, const SavedCalculation& saved, bool calculate) {
     window.startAgain();
     if (saved.project) window.setProject(*saved.project);
-    return playBuilding(window, saved.building);
+    return playBuilding(window, saved.building, calculate);
 }
 
 std::string cannotOpenNotice(const Refusal& refusal) {

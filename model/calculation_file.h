@@ -64,7 +64,9 @@ std::variant<SavedCalculation, Refusal> readCalculationLink(std::string_view fra
 // Opens a saved calculation on the window: every control back as start-up leaves it, the file's
 // project, then the inputs as the user's acts and Calculate, every reaction applying (a total of
 // 2000 persons or more is refused with its notice, as when typed).
-Reaction openCalculation(WindowModel& window, const SavedCalculation& saved);
+// Without `calculate`, the inputs are played and nothing more: a page brought back after a reload
+// holds what was typed, as it was typed, and a result only if it had one.
+Reaction openCalculation(WindowModel& window, const SavedCalculation& saved, bool calculate = true);
 
 // The notice when a file or a link cannot be opened; nothing in the window has changed.
 std::string cannotOpenNotice(const Refusal& refusal);

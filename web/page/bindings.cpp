@@ -239,6 +239,14 @@ EMSCRIPTEN_BINDINGS(tarnvik) {
         .function("openLink", optional_override([](WindowModel& m, std::string fragment) {
                       return opened(m, readCalculationLink(fragment), true);
                   }))
+        // The inputs the page held before a reload, as a link of its own; calculated only if they
+        // had a current result.
+        .function("restoreLink",
+                  optional_override([](WindowModel& m, std::string fragment, bool calculate) {
+                      const auto read = readCalculationLink(fragment);
+                      if (const auto* saved = std::get_if<SavedCalculation>(&read))
+                          openCalculation(m, *saved, calculate);
+                  }))
         .function("totalPersonsHovered", &WindowModel::totalPersonsHovered)
         .function("focusEntered", optional_override([](WindowModel& m, std::string control) {
                       m.focusEntered(control);

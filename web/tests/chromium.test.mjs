@@ -81,9 +81,12 @@ describe('installed and offline', () => {
     assert.deepEqual(await keptVersions(page), [`tarnvik-${builtVersion()}`]);
     await browser.context.setOffline(true);
     try {
-      for (const url of [server.url, `${server.url}?total=800`, `${server.url}index.html`]) {
+      // Any address under the site opens the page, with its stylesheet and script.
+      for (const url of [server.url, `${server.url}?total=800`, `${server.url}index.html`,
+        `${server.url}index.html/`, `${server.url}a/b`]) {
         await page.goto(url);
         await ready(page);
+        assert.equal(await page.$eval('#MainForm', (e) => getComputedStyle(e).position), 'relative', url);
         assert.equal(await page.evaluate(() => navigator.onLine), false);
         await page.fill('#Text3', '1000');
         await page.click('#Command1');
@@ -117,9 +120,12 @@ describe('installed and offline', () => {
     const second = builtVersion();
     assert.notEqual(second, first);
 
+    assert.equal(await page.isVisible('#UpdateStatus'), false);
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     await until(async () => (await keptVersions(page)).join() === `tarnvik-${second}`, 'the old version dropped');
     assert.equal(await page.evaluate(() => window.stillOpen), true);
+    // The open page says, in one line, that the next load is the new version.
+    await page.waitForSelector('#UpdateStatus', { state: 'visible' });
     assert.equal(await page.$$eval('meta[name=edition]', (found) => found.length), 0);
     await page.fill('#Text3', '105');
     await page.click('#Command1');
@@ -134,7 +140,7 @@ describe('installed and offline', () => {
 });
 
 describe('zoom', () => {
-  test('a zoom of the browser\'s still enlarges the window; resizing the browser fits it again', async () => {
+  test('the window\'s step follows the screen in CSS pixels, at load and after a zoom of the browser\'s', async () => {
     const page = await browser.newPage();
     const session = await browser.context.newCDPSession(page.native);
     const screen = (width, height, deviceScaleFactor) =>
@@ -144,15 +150,28 @@ describe('zoom', () => {
     await page.goto(server.url);
     await ready(page);
     assert.equal(await frameWidth(), 518 * 2.5);
-    // 125 %: the screen is 1536 × 864 CSS pixels of 1.25 device pixels each.
+    // 125 %: the screen is 1536 × 864 CSS pixels of 1.25 device pixels each; the window keeps
+    // within it, as it does when loaded so.
     await screen(1536, 864, 1.25);
-    // Each change waited for until the page has seen it: two changes close together may come as
-    // one resize event, which would read as a zoom alone.
-    await page.waitForFunction(() => document.documentElement.style.getPropertyValue('--kept-zoom') !== '');
-    assert.equal(await frameWidth(), 518 * 2.5);
-    await screen(1400, 864, 1.25);
-    await page.waitForFunction(() => document.documentElement.style.getPropertyValue('--kept-zoom') === '');
+    await until(async () => (await frameWidth()) === 518 * 2, 'the step of 1536 × 864');
+    await page.reload();
+    await ready(page);
     assert.equal(await frameWidth(), 518 * 2);
+    // 200 % of a 1366-pixel screen: 683 × 384, where the window fits at its own size.
+    await screen(683, 384, 2);
+    await until(async () => (await frameWidth()) <= 683, 'a window within the view');
+    await page.close();
+  });
+});
+
+describe('forced colours', () => {
+  test('in forced colours the frames and the window keep their lines', async () => {
+    const page = await browser.newPage();
+    await page.native.emulateMedia({ forcedColors: 'active' });
+    await page.goto(server.url);
+    await ready(page);
+    for (const id of ['MainForm', 'Frame1', 'Frame2'])
+      assert.notEqual(await page.$eval(`#${id}`, (e) => getComputedStyle(e).outlineStyle), 'none', id);
     await page.close();
   });
 });

@@ -482,6 +482,15 @@ async function scan(page, rules = {}) {
 }
 
 describe('old results and small tanks', () => {
+  test('a notice keeps a long value within its dialog, on a phone too', async () => {
+    const page = await fresh({ width: 360, height: 740 });
+    await page.evaluate(() => { location.hash = '#v1&total=' + '9'.repeat(400); });
+    await page.waitForSelector('dialog#Notice[open]');
+    assert.ok(await page.$eval('#NoticeMessage', (e) => e.scrollWidth <= e.clientWidth + 1));
+    assert.ok(await page.$eval('#Notice', (e) => e.getBoundingClientRect().right <= 360));
+    assert.ok((await closeNotice(page)).includes('9'.repeat(50)));
+  });
+
   test('a total that is no number is refused at 计算--->; grouped thousands are read', async () => {
     const page = await fresh();
     for (const total of ['abc', '12abc', '0', '-5', '1,20', '800人', ' ']) {
@@ -587,6 +596,31 @@ async function withoutModule(viewport, refusal) {
 }
 
 describe('loading', () => {
+  for (const file of ['tarnvik.js', 'tarnvik.css']) {
+    test(`without ${file} the window says so and offers 重试, never 加载中… for ever`, async () => {
+      const page = await browser.newPage();
+      await page.refuse(file);
+      await page.goto(server.url);
+      await page.waitForSelector('#LoadFailure:not([hidden])');
+      assert.equal(await page.isVisible('#Loading'), false);
+      assert.equal(await page.isVisible('#Retry'), true);
+      assert.equal(await page.locator('#Text2').count(), 0);
+      await page.close();
+    });
+  }
+
+  test('until its own font comes, the page shows its texts in the system\'s Chinese font', async () => {
+    const page = await browser.newPage();
+    await page.refuse('tarnvik.woff2', { hang: true });
+    page.goto(server.url).catch(() => {});  // the page's load waits for the font
+    await page.waitForSelector('html[data-ready="true"]');
+    const display = await page.evaluate(() => [...document.styleSheets[0].cssRules]
+      .find((rule) => rule instanceof CSSFontFaceRule).style.getPropertyValue('font-display'));
+    assert.equal(display, 'swap');
+    assert.ok(await page.$eval('#Combo1 .value', (e) => e.getBoundingClientRect().width > 0));
+    await page.close();
+  });
+
   for (const viewport of [{ width: 1920, height: 1080 }, { width: 360, height: 740 }]) {
     test(`at ${viewport.width} px the window's frame shows at once, at its size, saying 加载中…`, async () => {
       const page = await withoutModule(viewport, { hang: true });

@@ -175,6 +175,32 @@ describe('calculation files', () => {
 });
 
 describe('links', () => {
+  test('only a fragment of a link\'s form is a link: #top leaves the window as it starts', async () => {
+    const page = await fresh(`${server.url}#top`);
+    assert.equal(await page.evaluate(() => document.getElementById('Notice').open), false);
+    assert.equal(await page.inputValue('#Text2'), '150');
+  });
+
+  test('typed inputs, and edits made after 复制链接, outlive a reload', async () => {
+    const page = await fresh();
+    const reload = async () => {
+      await page.reload();
+      await page.waitForSelector('html[data-ready="true"]');
+    };
+    await type(page, 'Text2', '321');
+    await reload();
+    assert.equal(await page.inputValue('#Text2'), '321');
+    assert.equal(await page.isVisible('#Text4'), false);
+    await page.click('#Command1');
+    await reload();
+    assert.equal(await page.isVisible('#Text4'), true);  // a current result comes back with them
+    await page.click('#CopyLink');
+    await type(page, 'Text2', '400');
+    await reload();
+    assert.equal(await page.inputValue('#Text2'), '400');
+    assert.equal(await page.evaluate(() => document.getElementById('Notice').open), false);
+  });
+
   test('复制链接 copies a link that opens the same window, without the project', async () => {
     const page = await fresh();
     await page.fill('#Project-projectName', '滨江花园');

@@ -3,7 +3,7 @@
 // inputs. The model reads and writes both; a file or link it refuses leaves a notice saying why.
 import { page, make } from './page.js';
 import { showModelProject } from './project.js';
-import { react, announceResult } from './window.js';
+import { react, announceResult, render } from './window.js';
 
 function opened(result) {
   if (result.opened) showModelProject();
@@ -17,9 +17,42 @@ async function openFile(file) {
   opened(page.model.openFile(bytes));
 }
 
-// A link's fragment, as the page was opened with or as the address bar changed it.
+// A link's fragment, as the page was opened with or as the address bar changed it. Only a fragment
+// of a link's form (#v1&...) is one: another (#top) is left to the browser.
 export function openLink() {
-  if (location.hash.length > 1) opened(page.model.openLink(location.hash));
+  if (location.hash.startsWith('#v')) opened(page.model.openLink(location.hash));
+}
+
+// What the user typed outlives a reload of the page (this tab's own, kept for the session): the
+// inputs as a link, whether they had a current result, and the address they were left at.
+const inputsStore = 'tarnvik.inputs';
+
+export function keepInputs() {
+  window.addEventListener('pagehide', () => {
+    try {
+      sessionStorage.setItem(inputsStore, JSON.stringify({
+        link: page.model.calculationLink(), calculated: page.model.snapshot().sheetOffer.offered,
+        hash: location.hash,
+      }));
+    } catch {
+      // storage refused: a reload starts afresh
+    }
+  });
+}
+
+// After a reload, the inputs as they were left, unless the address now holds another link than
+// the one they were left with (a link opened anew). Whether it brought them back.
+export function restoreInputs() {
+  let kept = null;
+  try {
+    kept = JSON.parse(sessionStorage.getItem(inputsStore));
+  } catch {
+    return false;
+  }
+  if (!kept || typeof kept.link !== 'string' || (location.hash.length > 1 && location.hash !== kept.hash)) return false;
+  page.model.restoreLink(kept.link, kept.calculated === true);
+  render();
+  return true;
 }
 
 function saveFile() {

@@ -1,5 +1,5 @@
-// The window's layouts beyond its own size: one column on a narrow screen, larger steps on a large
-// one.
+// The window on a narrow screen: one column. (On a large one the stylesheet alone draws it at the
+// largest step that fits.)
 import { page, px } from './page.js';
 
 // On a narrow screen the right-hand pane (the formula, or the report in its place) moves under
@@ -41,22 +41,4 @@ export function layOutOneColumn(form, terms) {
   form.style.setProperty('--column-width', px(frameWidth + 2 * frame.left));
   form.style.setProperty('--column-height', px(frameHeight + 2 * frame.top));
   document.documentElement.style.setProperty('--column-window-width', px(frameWidth + 2 * frame.left));
-}
-
-// On a large screen the stylesheet draws the window at the largest half step that fits (--zoom).
-// A zoom of the browser's shrinks the screen in CSS pixels and would undo itself; the step found
-// before it is kept until the browser's window is resized.
-export function keepZoomStep() {
-  const root = document.documentElement;
-  let pixelRatio = window.devicePixelRatio;
-  let step = getComputedStyle(root).getPropertyValue('--zoom');
-  window.addEventListener('resize', () => {
-    if (window.devicePixelRatio !== pixelRatio) {
-      pixelRatio = window.devicePixelRatio;
-      root.style.setProperty('--kept-zoom', step);
-    } else {
-      root.style.removeProperty('--kept-zoom');
-      step = getComputedStyle(root).getPropertyValue('--zoom');
-    }
-  });
 }

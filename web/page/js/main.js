@@ -1,10 +1,10 @@
 // The window as a web page, started once the module has loaded. Bundled into one script that is
 // appended to the module's loader, whose createTarnvik it calls.
 import { page, px, make } from './page.js';
-import { buildControls, connectControls, render } from './window.js';
-import { layOutOneColumn, keepZoomStep } from './layout.js';
+import { buildControls, connectControls, refitTexts, render } from './window.js';
+import { layOutOneColumn } from './layout.js';
 import { buildSheetAction } from './sheet.js';
-import { buildFileActions, openLink } from './files.js';
+import { buildFileActions, keepInputs, openLink, restoreInputs } from './files.js';
 import { buildProject } from './project.js';
 
 function build() {
@@ -24,7 +24,16 @@ function build() {
   buildProject();
 }
 
+// Whether the page's stylesheet has come: its colour of the window is set.
+const styled = () => getComputedStyle(document.documentElement).getPropertyValue('--window') !== '';
+
 function start(module) {
+  // Without its stylesheet the window cannot be drawn: the failure line says so (boot.js).
+  if (!styled()) {
+    window.showLoadFailure();
+    return;
+  }
+  if (!document.getElementById('LoadFailure').hidden) return;
   page.facts = module.window();
   page.model = new module.WindowModel(0);
   document.documentElement.style.setProperty('--window-width', px(page.facts.width));
@@ -32,32 +41,40 @@ function start(module) {
   build();
   connectControls();
   render();
+  const restored = restoreInputs();
   const first = page.elements[page.facts.startFocus];
   first.focus();
   first.select();
-  if (location.hash.length > 1) openLink();
+  if (!restored) openLink();
+  keepInputs();
   window.addEventListener('hashchange', openLink);
+  // Drawn first in the system's Chinese font, the texts that are fitted to their boxes are fitted
+  // again in the page's own once it has come.
+  document.fonts.ready.then(refitTexts);
   document.getElementById('MainForm').removeAttribute('aria-busy');
   document.documentElement.dataset.ready = 'true';
   performance.mark('ready');
 }
 
+// The site is kept for use without a network (sw.js), once the page has loaded, so as not to slow
+// it down. Where service workers are refused, the page works as before. A new version, kept while
+// this one is open, is used from the next load on: one line says so.
+function keepSite() {
+  if (!('serviceWorker' in navigator)) return;
+  window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').then((registration) => {
+    registration.addEventListener('updatefound', () => {
+      const installing = registration.installing;
+      if (!navigator.serviceWorker.controller || !installing) return;  // the first version
+      installing.addEventListener('statechange', () => {
+        if (installing.state === 'activated') document.getElementById('UpdateStatus').hidden = false;
+      });
+    });
+  }).catch(() => {}));
+}
+
+keepSite();
+
 // The module did not come (no network and nothing kept, or a broken download): the window says so
 // and offers to load the page again, which an installed page, without the browser's own buttons,
 // needs.
-function failed() {
-  document.getElementById('Loading').hidden = true;
-  document.getElementById('LoadFailure').hidden = false;
-  document.getElementById('MainForm').removeAttribute('aria-busy');
-  document.getElementById('Retry').addEventListener('click', () => window.location.reload());
-}
-
-keepZoomStep();
-
-// The site is kept for use without a network (sw.js), once the page has loaded, so as not to slow
-// it down. Where service workers are refused, the page works as before.
-if ('serviceWorker' in navigator) {
-  window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
-}
-
-createTarnvik().then(start, failed);
+createTarnvik().then(start, () => window.showLoadFailure());

@@ -103,6 +103,14 @@ function fitWidth(element) {
   if (ratio < 1) element.style.setProperty('--fit', String(ratio));
 }
 
+// The texts fitted to their boxes, fitted again: the font they were measured in has changed.
+export function refitTexts() {
+  const { elements, facts } = page;
+  fitWidth(elements[facts.names.volume]);
+  fitWidth(elements[facts.names.buildingClass].firstChild);
+  fitWidth(document.getElementById('VolumeTerms'));
+}
+
 // Shows the model's state, touching only the controls whose state changed since last shown.
 let shownState = {};
 export function render() {
