@@ -206,7 +206,7 @@ std::string helpText(const WindowModel& startWindow, bool all) {
 
     std::string text =
         "用法：tarnvik [选项] [计算文件.tarnvik]\n"
-        "建筑化粪池有效容积计算及标准池选型。不带参数时打开窗口；只给一个计算文件时在窗口中打开它。"
+        "建筑化粪池有效容积计算及标准池选型。不带参数时打开窗口；只给一个文件时在窗口中打开它。"
         "\n"
         "数值可写全角数字（８００）和千位分隔（1,200）；整个值必须是一个数。\n\n"
         "选项：\n";

@@ -81,7 +81,7 @@ for (let run = 0; run < runs; ++run) {
 await browser.close();
 server.stop();
 
-const files = ['index.html', 'tarnvik.css', 'tarnvik.js', 'tarnvik.wasm', 'tarnvik.woff2'];
+const files = ['index.html', 'boot.js', 'tarnvik.css', 'tarnvik.js', 'tarnvik.wasm', 'tarnvik.woff2'];
 const sizes = files.map(gzipped);
 const total = sizes.reduce((a, b) => a + b, 0);
 console.log(`a first visit's files gzipped: ${files.map((file, i) => `${file} ${sizes[i]}`).join(', ')}; ` +

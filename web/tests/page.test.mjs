@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
-import { launch, openPage, serve, site } from './browser.mjs';
+import { browserName, launch, openPage, serve, site } from './browser.mjs';
 
 const title = 'Tarnvik选型' + ' '.repeat(19) + '[建筑化粪池有效容积计算及标准池选型]';
 const classes = ['医院、疗养院、幼儿园', '住宅、集体宿舍、招待所、旅馆', '办公楼、教学楼、工业企业生活间',
@@ -596,7 +596,9 @@ async function withoutModule(viewport, refusal) {
 }
 
 describe('loading', () => {
-  for (const file of ['tarnvik.js', 'tarnvik.css']) {
+  // Firefox keeps a stylesheet it has read for every later page of the site, past any refusal of
+  // the request: there the stylesheet's case cannot be staged.
+  for (const file of browserName === 'firefox' ? ['tarnvik.js'] : ['tarnvik.js', 'tarnvik.css']) {
     test(`without ${file} the window says so and offers 重试, never 加载中… for ever`, async () => {
       const page = await browser.newPage();
       await page.refuse(file);
