@@ -325,9 +325,14 @@ private:
     }
 
     void row() {
+        const BuildingOption* label = findBuildingOption(optionName::label);
         if (fields_.size() != columns_.size()) {
+            // What can be read of the label still names the row.
+            std::string_view labelText;
+            for (std::size_t i = 0; i < std::min(columns_.size(), fields_.size()); ++i)
+                if (columns_[i] == label) labelText = fields_[i];
             return badRow(
-                {},
+                labelText,
                 refusedWith(refusal::columnCount,
                             concat({"应为", numberToText(static_cast<double>(columns_.size())),
                                     "，实为", numberToText(static_cast<double>(fields_.size()))})));
@@ -336,7 +341,6 @@ private:
         rowProject_ = ProjectInfo{};
         for (std::size_t i = 0; i < projectColumns_.size(); ++i)
             if (projectColumns_[i]) rowProject_.*projectColumns_[i]->member = trimmed(fields_[i]);
-        const BuildingOption* label = findBuildingOption(optionName::label);
         for (std::size_t i = 0; i < columns_.size(); ++i)
             if (columns_[i] == label) building_.label = fields_[i];
         for (std::size_t i = 0; i < columns_.size(); ++i) {

@@ -196,6 +196,12 @@ std::string inputsJson(const BuildingOutcome& outcome) {
     return inputs.close();
 }
 
+// A compartment's volume as files give it: to three decimals, as V is, without the digits its
+// share of V carries on in the report.
+std::string compartmentVolume(std::string_view share) {
+    return volumeToThreeDecimals(parseStrictNumber(share).value_or(0));
+}
+
 const CalculationResult& resultOf(const BuildingOutcome& outcome) {
     return outcome.window->shownCalculation()->result;
 }
@@ -211,9 +217,10 @@ std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::stri
             .string("field", field)
             .close();
     const CalculationResult& result = resultOf(outcome);
-    object.number("volume", result.volumeCaption)
-        .number("sewageTerm", numberToText(result.design.sewageTerm))
-        .number("sludgeTerm", numberToText(result.design.sludgeTerm))
+    const PrintedVolumes printed = printedVolumes(result);
+    object.number("volume", printed.volume)
+        .number("sewageTerm", printed.sewageTerm)
+        .number("sludgeTerm", printed.sludgeTerm)
         .number("wholeVolume", numberToText(result.design.wholeVolume));
     if (const auto& shares = result.compartments) {
         object.raw("tank", "null")
@@ -221,11 +228,12 @@ std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::stri
             .raw("modelCode", "null")
             .string("atlas", result.atlas)
             .raw("dimensions", "null")
-            .raw("compartments", JsonObject()
-                                     .number("firstOfTwo", shares->firstOfTwo)
-                                     .number("firstOfThree", shares->firstOfThree)
-                                     .number("otherOfThree", shares->otherOfThree)
-                                     .close());
+            .raw("compartments",
+                 JsonObject()
+                     .number("firstOfTwo", compartmentVolume(shares->firstOfTwo))
+                     .number("firstOfThree", compartmentVolume(shares->firstOfThree))
+                     .number("otherOfThree", compartmentVolume(shares->otherOfThree))
+                     .close());
     } else {
         const TankSelection& selected = result.selection;
         object.number("tank", selected.tankNumber)
@@ -284,15 +292,16 @@ std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language l
         return csvRow(row, inputs, cells);
     }
     const CalculationResult& result = resultOf(outcome);
-    cells[volume] = result.volumeCaption;
-    cells[sewageTerm] = numberToText(result.design.sewageTerm);
-    cells[sludgeTerm] = numberToText(result.design.sludgeTerm);
+    const PrintedVolumes printed = printedVolumes(result);
+    cells[volume] = printed.volume;
+    cells[sewageTerm] = printed.sewageTerm;
+    cells[sludgeTerm] = printed.sludgeTerm;
     cells[wholeVolume] = numberToText(result.design.wholeVolume);
     cells[atlas] = result.atlas;
     if (const auto& shares = result.compartments) {
-        cells[firstOfTwo] = shares->firstOfTwo;
-        cells[firstOfThree] = shares->firstOfThree;
-        cells[otherOfThree] = shares->otherOfThree;
+        cells[firstOfTwo] = compartmentVolume(shares->firstOfTwo);
+        cells[firstOfThree] = compartmentVolume(shares->firstOfThree);
+        cells[otherOfThree] = compartmentVolume(shares->otherOfThree);
     } else {
         const TankSelection& selected = result.selection;
         cells[tank] = selected.tankNumber;

@@ -41,9 +41,7 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
         strictText(inputs.combinedDischarge ? combinedSludgePerPerson : toiletSludgePerPerson);
     const std::string hours = numberToText(inputs.retentionHours);
     const std::string days = numberToText(inputs.cleaningDays);
-    const std::string sewageTerm = volumeToThreeDecimals(result.design.sewageTerm);
-    const std::string sludgeTerm = volumeToThreeDecimals(result.design.sludgeTerm);
-    const std::string volume = volumeToThreeDecimals(result.design.volume.value_or(0));
+    const auto [sewageTerm, sludgeTerm, volume] = printedVolumes(result);
 
     CalculationSheet sheet;
     sheet.title = t::title;
@@ -140,10 +138,61 @@ std::optional<std::string> undersizeNote(const CalculationResult& result) {
 }
 
 std::string volumeTermsText(const CalculationResult& result) {
-    return concat({sheetText::sewageTerm, " = ",
-                   cubicMetres(volumeToThreeDecimals(result.design.sewageTerm)),
+    const PrintedVolumes printed = printedVolumes(result);
+    return concat({sheetText::sewageTerm, " = ", cubicMetres(printed.sewageTerm),
                    sheetText::termSeparator, sheetText::sludgeTerm, " = ",
-                   cubicMetres(volumeToThreeDecimals(result.design.sludgeTerm))});
+                   cubicMetres(printed.sludgeTerm)});
+}
+
+namespace {
+
+// A volume of at least zero in whole thousandths, and the rest beyond them, in units of 10^-15.
+struct Thousandths {
+    std::int64_t whole = 0;
+    std::int64_t rest = 0;
+};
+
+// Read from the volume's own digits (at most 15 significant), so that no binary digit beyond them
+// counts; nothing for a volume written with an exponent of 15 or more, or below zero.
+std::optional<Thousandths> thousandthsOf(double volume) {
+    if (!(volume >= 0)) return std::nullopt;
+    if (volume < 0.0001) return Thousandths{0, static_cast<std::int64_t>(volume * 1e15)};
+    const std::string text = numberToText(volume);
+    if (text.find('E') != std::string::npos) return std::nullopt;
+    const std::size_t point = std::min(text.find('.'), text.size());
+    std::string fraction = point < text.size() ? text.substr(point + 1) : std::string();
+    fraction.resize(15, '0');
+    Thousandths split;
+    split.whole = std::stoll(text.substr(0, point)) * 1000 + std::stoll(fraction.substr(0, 3));
+    split.rest = std::stoll(fraction.substr(3, 12));
+    return split;
+}
+
+std::string thousandthsText(std::int64_t thousandths) {
+    return numberToText(static_cast<double>(thousandths) / 1000.0);
+}
+
+}  // namespace
+
+PrintedVolumes printedVolumes(const CalculationResult& result) {
+    const DesignVolume& design = result.design;
+    PrintedVolumes printed{volumeToThreeDecimals(design.sewageTerm),
+                           volumeToThreeDecimals(design.sludgeTerm), result.volumeCaption};
+    const auto sewage = thousandthsOf(design.sewageTerm);
+    const auto sludge = thousandthsOf(design.sludgeTerm);
+    const auto volume = thousandthsOf(parseStrictNumber(result.volumeCaption).value_or(-1));
+    if (!sewage || !sludge || !volume || volume->rest != 0) return printed;
+    const std::int64_t lacking = volume->whole - sewage->whole - sludge->whole;
+    if (lacking < 0 || lacking > 2) return printed;  // never, for V is the sum of the two
+    std::int64_t sewageUp = 0, sludgeUp = 0;
+    if (lacking == 2) {
+        sewageUp = sludgeUp = 1;
+    } else if (lacking == 1) {
+        (sewage->rest >= sludge->rest ? sewageUp : sludgeUp) = 1;
+    }
+    printed.sewageTerm = thousandthsText(sewage->whole + sewageUp);
+    printed.sludgeTerm = thousandthsText(sludge->whole + sludgeUp);
+    return printed;
 }
 
 }  // namespace tarnvik

@@ -54,11 +54,22 @@ std::optional<CalculationSheet> shownSheet(const WindowModel& window);
 // The program and its version, as the sheet's pages and --version name it: "Tarnvik 1.0.0".
 std::string_view programVersion();
 
-// Label7's tooltip: 污水部分 Vw = …m³，污泥部分 Vn = …m³, each to three decimals as Label7 gives V.
+// V and its two terms as every output writes them, so that a checker adding the printed terms gets
+// the printed V: V with Label7's digits (three decimals at most), each term rounded to three
+// decimals, down or up, whichever way makes the sum come out as V (the thousandths V still lacks
+// go to the terms with the largest remainders); so a printed term is never a thousandth or more
+// from its value.
+struct PrintedVolumes {
+    std::string sewageTerm;  // Vw
+    std::string sludgeTerm;  // Vn
+    std::string volume;      // V
+};
+PrintedVolumes printedVolumes(const CalculationResult& result);
+
+// Label7's tooltip: 污水部分 Vw = …m³，污泥部分 Vn = …m³, the terms as printedVolumes writes them.
 std::string volumeTermsText(const CalculationResult& result);
 
-// A volume to three decimals, as Label7 gives V; the sheet gives Vw, Vn and V so, that the three
-// visibly add up.
+// A volume to three decimals, as Label7 gives V.
 std::string volumeToThreeDecimals(double volume);
 
 // A number of cubic metres with its unit, as the sheet writes it.

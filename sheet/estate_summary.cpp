@@ -21,9 +21,13 @@ EstateLine estateLine(std::string_view building, const DesignInputs& inputs,
                     {}};
     if (const auto& shares = result.compartments) {
         line.tank = t::beyondCatalogue;
-        line.remark = concat({t::firstOfTwo, cubicMetres(shares->firstOfTwo), t::termSeparator,
-                              t::firstOfThree, cubicMetres(shares->firstOfThree), t::termSeparator,
-                              t::otherOfThree, cubicMetres(shares->otherOfThree)});
+        // To three decimals, as V: the shares of V carry on in the report.
+        const auto share = [](std::string_view volume) {
+            return cubicMetres(volumeToThreeDecimals(parseStrictNumber(volume).value_or(0)));
+        };
+        line.remark = concat({t::firstOfTwo, share(shares->firstOfTwo), t::termSeparator,
+                              t::firstOfThree, share(shares->firstOfThree), t::termSeparator,
+                              t::otherOfThree, share(shares->otherOfThree)});
     } else {
         line.tank = concat({cubicMetres(result.shownNominal), " ", result.modelCode});
         line.remark = undersizeNote(result).value_or("");

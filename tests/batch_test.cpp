@@ -1,8 +1,10 @@
 #include "cli/batch.h"
+#include "engine/numeric_text.h"
 #include "model/building.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,9 +51,9 @@ TEST(Batch, EchoesTheInputsThenGivesTheResultsAsPlainNumbers) {
     EXPECT_EQ(
         run.output,
         std::string(bom) + englishHeader + "2,A," + startInputs +
-            ",16.85,10.5,6.35040000000001,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,,\r\n"
+            ",16.85,10.5,6.35,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,,\r\n"
             "3,B,2,1000,200,700,12,180,combined,brick,yes,yes,yes,112.336,70,42.336,112,,,,"
-            "02S701,,,,,84.252,67.4016,22.4672,,,\r\n");
+            "02S701,,,,,84.252,67.402,22.467,,,\r\n");
     EXPECT_EQ(run.counts.computed, 2);
     EXPECT_EQ(run.reports, "");
     BatchOptions noMark;
@@ -108,6 +110,10 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
                               ",class-invalid,class：无效的值“9”，可选：1、2、3、4\r\n"),
               std::string::npos);
     EXPECT_NE(run.output.find("\r\n4," + empties + ",quote-in-field,未加引号的字段中有引号\r\n"),
+              std::string::npos);
+    // A row of too many fields keeps what can be read of its label.
+    EXPECT_NE(run.output.find("\r\n5,too many" + std::string(28, ',') +
+                              "column-count,列数与列名行不符：应为3，实为4\r\n"),
               std::string::npos);
     EXPECT_NE(run.output.find("\r\n7,notice,2,150,,105,12,180,combined,brick,yes,yes,yes" +
                               std::string(16, ',') + ",quota-missing,请输入“污水定额”\r\n"),
@@ -219,7 +225,7 @@ TEST(Batch, WritesAJsonArrayWithNumbersCodesAndTheFieldAsWritten) {
         "{\"row\":2,\"label\":\"A\",\"inputs\":{\"class\":2,\"total\":150,\"quota\":200,"
         "\"users\":105,\"hours\":12,\"days\":180,\"discharge\":\"combined\",\"structure\":"
         "\"brick\",\"cover\":true,\"vehicle\":true,\"groundwater\":true},\"volume\":16.85,"
-        "\"sewageTerm\":10.5,\"sludgeTerm\":6.35040000000001,\"wholeVolume\":17,\"tank\":7,"
+        "\"sewageTerm\":10.5,\"sludgeTerm\":6.35,\"wholeVolume\":17,\"tank\":7,"
         "\"nominal\":20,\"modelCode\":\"Z7-20SQF\",\"atlas\":\"02S701\",\"dimensions\":{\"L\":7.12,"
         "\"B\":3.88,\"L3\":6.72,\"B3\":3.48},\"compartments\":null,\"undersized\":null,\"report\":["
         "\"选择化粪池的有效容积为：20m3\",\"化粪池的型号为:Z7-20SQF\",\"标准图集:02S701\","
@@ -398,6 +404,31 @@ TEST(Batch, RefusesATotalOfNoOneNamingItsColumn) {
                               "\"field\":\"设计总人数\""),
               std::string::npos)
         << run.output;
+}
+
+// Files carry the digits a person reads on the sheet: V to three decimals, Vw and Vn as the sheet
+// prints them (adding up to V), compartments to three decimals; never a binary real's noise, a
+// run of six 0s or 9s among the decimals (50.8032000000001).
+TEST(Batch, NumbersCarryNoNoise) {
+    std::string input = "class,total,quota,days\n";
+    for (int total = 1; total < 2000; total += 7)
+        for (const char* row : {"2,@,150,360\n", "3,@,200,90\n", "1,@,250,180\n"}) {
+            std::string line = row;
+            line.replace(line.find('@'), 1, numberToText(total));
+            input += line;
+        }
+    const std::regex noise(R"(\.\d*(000000|999999))");
+    for (const BatchOptions& options : {BatchOptions{}, json()}) {
+        const auto run = runOn(input, options);
+        EXPECT_EQ(run.counts.computed, 3 * 286);
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(run.output, found, noise)) << found.str();
+    }
+    // The help's own example.
+    const auto example = runOn("label,total\nA,\"1,200\"\n", json());
+    EXPECT_NE(example.output.find("\"volume\":134.803,\"sewageTerm\":84,\"sludgeTerm\":50.803,"),
+              std::string::npos)
+        << example.output;
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "sheet/calculation_sheet.h"
 #include "engine/building_class.h"
+#include "engine/numeric_text.h"
 #include "engine_cases.h"
 #include "sheet/estate_summary.h"
 #include "sheet/sheet_render.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,78 @@ TEST(EstateSummary, GivesEveryBuildingOneLine) {
           "<td>B&lt;</td><td>1000</td><td>160.48m³</td>", "<td>D</td><td></td>"})
         EXPECT_NE(html.find(text), std::string::npos) << text;
     EXPECT_EQ(html.find("子项名称</td>"), std::string::npos);  // each line names its building
+}
+
+// A printed volume, which holds at most three decimals, in whole thousandths.
+std::optional<long long> printedThousandths(const std::string& text) {
+    const std::size_t point = std::min(text.find('.'), text.size());
+    if (text.find_first_not_of("0123456789.") != std::string::npos || text.size() - point > 4)
+        return std::nullopt;
+    std::string fraction = point < text.size() ? text.substr(point + 1) : "";
+    fraction.resize(3, '0');
+    return std::stoll(text.substr(0, point)) * 1000 + std::stoll(fraction);
+}
+
+// A checker adding the printed Vw and Vn gets the printed V, in every case the window can take:
+// every building class, totals of 1 to 1999 persons, the usual quotas, every retention time,
+// cleaning cycle and discharge (the other options leave the volume alone). And no printed term is a
+// thousandth or more from its value.
+TEST(PrintedVolumes, AddUpInEveryCaseTheWindowTakes) {
+    long long cases = 0;
+    DesignInputs inputs = startValues();
+    for (int entry = 0; entry < 4; ++entry) {
+        for (int total = 1; total < 2000; ++total) {
+            inputs.totalPersonsText = numberToText(total);
+            inputs.actualUsersText = deriveActualUsers(entry, inputs.totalPersonsText);
+            for (const char* quota : {"", "100", "150", "200", "250", "300"}) {
+                inputs.combinedDischarge = *quota != '\0';
+                inputs.sewageQuotaText = inputs.combinedDischarge ? quota : "200";
+                for (const int hours : {12, 24, 36}) {
+                    for (const int days : {90, 180, 360}) {
+                        inputs.retentionHours = hours;
+                        inputs.cleaningDays = days;
+                        const auto outcome = calculate(inputs);
+                        const auto* result = std::get_if<CalculationResult>(&outcome);
+                        ASSERT_NE(result, nullptr) << inputs.actualUsersText;
+                        const PrintedVolumes printed = printedVolumes(*result);
+                        const auto sewage = printedThousandths(printed.sewageTerm);
+                        const auto sludge = printedThousandths(printed.sludgeTerm);
+                        const auto volume = printedThousandths(printed.volume);
+                        ASSERT_TRUE(sewage && sludge && volume)
+                            << printed.sewageTerm << " " << printed.sludgeTerm;
+                        ASSERT_EQ(*sewage + *sludge, *volume)
+                            << printed.sewageTerm << " + " << printed.sludgeTerm << " = "
+                            << printed.volume << " (" << inputs.actualUsersText << " users, "
+                            << quota << " L, " << hours << " h, " << days << " d)";
+                        ASSERT_EQ(printed.volume, result->volumeCaption);
+                        ASSERT_LT(std::abs(*sewage / 1000.0 - result->design.sewageTerm), 0.001);
+                        ASSERT_LT(std::abs(*sludge / 1000.0 - result->design.sludgeTerm), 0.001);
+                        ++cases;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cases, 4 * 1999 * 6 * 9);
+}
+
+// The example of 109 persons of housing: rounded each on its own, the terms gave
+// 5.722 + 9.229 = 14.952 where V is 14.951.
+TEST(PrintedVolumes, TheSheetsEquationHoldsAsPrinted) {
+    DesignInputs inputs = startValues();
+    inputs.totalPersonsText = "109";
+    inputs.actualUsersText = deriveActualUsers(1, "109");
+    inputs.sewageQuotaText = "150";
+    inputs.cleaningDays = 360;
+    const CalculationResult result = calculated(inputs);
+    const PrintedVolumes printed = printedVolumes(result);
+    const std::string equation =
+        "V = " + printed.sewageTerm + " + " + printed.sludgeTerm + " = " + printed.volume + "m³";
+    const std::string text = renderSheetText(sheetOf(inputs, buildingClassNames[1]));
+    EXPECT_NE(text.find(equation), std::string::npos) << text;
+    EXPECT_EQ(printedThousandths(printed.sewageTerm).value() +
+                  printedThousandths(printed.sludgeTerm).value(),
+              printedThousandths(printed.volume).value());
 }
 
 }  // namespace
