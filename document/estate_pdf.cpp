@@ -13,18 +13,16 @@ EstatePdf::EstatePdf(const QString& path, ProjectInfo project, std::string date)
 
 void EstatePdf::count(EstateLine line, const CalculationSheet* sheet) {
     summary_.push_back(std::move(line));
-    if (sheet) sheetPages_ += book_.pages().pageCount(renderSheetHtml(*sheet));
+    if (sheet) sheetPages_ += book_.pages().pageCount(sheetDocument(*sheet));
 }
 
 void EstatePdf::startSheets() {
-    const std::string summary = renderEstateSummaryHtml(summary_, project_, date_);
+    const PagedDocument summary{renderEstateSummaryHtml(summary_, project_, date_), {}, {}};
     book_.pages().setTotal(book_.pages().pageCount(summary) + sheetPages_);
     book_.pages().add(summary);
     summary_.clear();
 }
 
-void EstatePdf::addSheet(const CalculationSheet& sheet) {
-    book_.pages().add(renderSheetHtml(sheet));
-}
+void EstatePdf::addSheet(const CalculationSheet& sheet) { book_.pages().add(sheetDocument(sheet)); }
 
 }  // namespace tarnvik

@@ -3,7 +3,9 @@
 #include "document/qt_text.h"
 #include "document/whole_file.h"
 #include "document/window_font.h"
+#include "engine/concat.h"
 #include "sheet/sheet_render.h"
+#include "sheet/sheet_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -11,7 +13,10 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextObjectInterface>
 
 #include <algorithm>
 
@@ -19,10 +24,84 @@ namespace tarnvik {
 namespace {
 
 constexpr int sheetPointSize = 10;
-constexpr double pageMarginMillimetres = 20;
+constexpr double pageMarginMillimetres = 15;
 constexpr int pdfResolution = 300;
 
+// The text object a sketch's image becomes, and the property that says which of the document's
+// sketches it is.
+constexpr int sketchObject = QTextFormat::UserObject + 1;
+constexpr int sketchIndex = QTextFormat::UserProperty + 1;
+
 }  // namespace
+
+// Draws a document's sketches as vector graphics in their places, in the device's own units.
+class SketchPainter : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    SketchPainter(const QFont& font, double dotsPerMillimetre)
+        : font_(font), dotsPerMillimetre_(dotsPerMillimetre) {}
+
+    // The sketches of the document being laid out or painted.
+    void show(const std::vector<TankDrawing>* drawings) { drawings_ = drawings; }
+
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
+        const TankDrawing* drawing = drawingOf(format);
+        if (!drawing) return {};
+        return {drawing->width * dotsPerMillimetre_, drawing->height * dotsPerMillimetre_};
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+                    const QTextFormat& format) override {
+        const TankDrawing* drawing = drawingOf(format);
+        if (!drawing) return;
+        const double scale = dotsPerMillimetre_;
+        const auto at = [&](double x, double y) {
+            return QPointF(rect.left() + x * scale, rect.top() + y * scale);
+        };
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        for (const DrawnLine& line : drawing->lines) {
+            painter->setPen(QPen(Qt::black, (line.thin ? 0.18 : 0.45) * scale));
+            painter->drawLine(at(line.x1, line.y1), at(line.x2, line.y2));
+        }
+        QFont font = font_;
+        font.setPixelSize(qRound(drawing->textSize * scale));
+        painter->setFont(font);
+        painter->setPen(Qt::black);
+        const QFontMetricsF metrics(font, painter->device());
+        for (const DrawnText& text : drawing->texts) {
+            const QString shown = fromUtf8(text.text);
+            const double width = metrics.horizontalAdvance(shown);
+            const double shift = text.anchor == DrawnText::Anchor::start    ? 0
+                                 : text.anchor == DrawnText::Anchor::middle ? width / 2
+                                                                            : width;
+            painter->drawText(at(text.x, text.y) - QPointF(shift, 0), shown);
+        }
+        painter->restore();
+    }
+
+private:
+    const TankDrawing* drawingOf(const QTextFormat& format) const {
+        const int index = format.intProperty(sketchIndex);
+        if (!drawings_ || index < 0 || index >= static_cast<int>(drawings_->size())) return nullptr;
+        return &(*drawings_)[static_cast<std::size_t>(index)];
+    }
+
+    QFont font_;
+    double dotsPerMillimetre_;
+    const std::vector<TankDrawing>* drawings_ = nullptr;
+};
+
+PagedDocument sheetDocument(const CalculationSheet& sheet) {
+    std::string head;
+    for (const SheetEntry& entry : sheet.project)
+        if (entry.caption != projectCaption::projectNumber)
+            head += concat({head.empty() ? "" : "    ", entry.caption, sheetText::fieldSeparator,
+                            entry.value});
+    return {renderSheetHtml(sheet, DrawingForm::painted), {sheet.drawing}, head};
+}
 
 NumberedPages::NumberedPages(QPagedPaintDevice& device) : device_(device) {
     font_.setFamily(windowFontFamily());
@@ -33,28 +112,77 @@ NumberedPages::NumberedPages(QPagedPaintDevice& device) : device_(device) {
     footerHeight_ = 2 * QFontMetricsF(font_, &device).height();
     body_ = QRectF(margin, margin, page.width() - 2 * margin,
                    page.height() - 2 * margin - footerHeight_);
+    sketches_ = std::make_unique<SketchPainter>(font_, dotsPerMillimetre);
 }
 
 NumberedPages::~NumberedPages() = default;
 
-// Laid out in the device's own units, so that a point is a point on paper.
-void NumberedPages::layOut(QTextDocument& document, const std::string& html) const {
-    document.documentLayout()->setPaintDevice(&device_);
-    document.setDefaultFont(font_);
-    document.setDocumentMargin(0);
-    document.setHtml(fromUtf8(html));
-    document.setPageSize(body_.size());
+namespace {
+
+// Each image of a sketch becomes the sketch's text object, numbered in the order they stand.
+void placeSketches(QTextDocument& document) {
+    std::vector<int> positions;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (const QTextCharFormat format = fragment.fragment().charFormat();
+                format.isImageFormat() &&
+                format.toImageFormat().name() == fromUtf8(drawingImageName))
+                positions.push_back(fragment.fragment().position());
+    for (std::size_t index = positions.size(); index-- > 0;) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(positions[index]);
+        cursor.setPosition(positions[index] + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat sketch;
+        sketch.setObjectType(sketchObject);
+        sketch.setProperty(sketchIndex, static_cast<int>(index));
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), sketch);
+    }
 }
 
-int NumberedPages::pageCount(const std::string& html) const {
+// The page a block begins on.
+int pageOf(const QTextDocument& document, const QTextBlock& block) {
+    const QRectF box = document.documentLayout()->blockBoundingRect(block);
+    return static_cast<int>(box.top() / document.pageSize().height());
+}
+
+// A heading whose next block begins on the next page goes there too.
+void keepHeadingsWithTheirText(QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (block.blockFormat().headingLevel() == 0 || !next.isValid() ||
+            pageOf(document, block) == pageOf(document, next))
+            continue;
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.setBlockFormat(format);
+    }
+}
+
+}  // namespace
+
+// Laid out in the device's own units, so that a point is a point on paper.
+void NumberedPages::layOut(QTextDocument& document, const PagedDocument& content) const {
+    document.documentLayout()->setPaintDevice(&device_);
+    sketches_->show(&content.drawings);
+    document.documentLayout()->registerHandler(sketchObject, sketches_.get());
+    document.setDefaultFont(font_);
+    document.setDocumentMargin(0);
+    document.setHtml(fromUtf8(content.html));
+    placeSketches(document);
+    document.setPageSize(body_.size());
+    keepHeadingsWithTheirText(document);
+}
+
+int NumberedPages::pageCount(const PagedDocument& content) const {
     QTextDocument document;
-    layOut(document, html);
+    layOut(document, content);
     return document.pageCount();
 }
 
-void NumberedPages::add(const std::string& html) {
+void NumberedPages::add(const PagedDocument& content) {
     QTextDocument document;
-    layOut(document, html);
+    layOut(document, content);
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(&device_);
         painter_->setFont(font_);
@@ -67,19 +195,23 @@ void NumberedPages::add(const std::string& html) {
         painter_->translate(body_.left(), body_.top() - shown.top());
         document.drawContents(painter_.get(), shown);
         painter_->restore();
+        if (index > 0 && !content.runningHead.empty())
+            painter_->drawText(
+                QRectF(body_.left(), 0, body_.width(), body_.top() - footerHeight_ / 4),
+                Qt::AlignLeft | Qt::AlignBottom, fromUtf8(content.runningHead));
         const QRectF foot(body_.left(), body_.bottom(), body_.width(), footerHeight_);
         painter_->drawText(foot, Qt::AlignHCenter | Qt::AlignBottom,
                            fromUtf8(pageFooter(painted_, std::max(total_, painted_))));
     }
 }
 
-void NumberedPages::addAlone(const std::string& html) {
-    setTotal(pageCount(html));
-    add(html);
+void NumberedPages::addAlone(const PagedDocument& content) {
+    setTotal(pageCount(content));
+    add(content);
 }
 
 void paintSheet(const CalculationSheet& sheet, QPagedPaintDevice& device) {
-    NumberedPages(device).addAlone(renderSheetHtml(sheet));
+    NumberedPages(device).addAlone(sheetDocument(sheet));
 }
 
 PdfBook::PdfBook(const QString& path, const QString& title) : path_(path), file_(wholeFile(path)) {
@@ -111,8 +243,10 @@ QString PdfBook::finish() {
 QString writeSheetPdf(const CalculationSheet& sheet, const QString& path) {
     PdfBook book(path, fromUtf8(sheet.title));
     if (!book.failure().isEmpty()) return book.failure();
-    book.pages().addAlone(renderSheetHtml(sheet));
+    book.pages().addAlone(sheetDocument(sheet));
     return book.finish();
 }
 
 }  // namespace tarnvik
+
+#include "sheet_pdf.moc"

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -18,9 +19,24 @@ class QTextDocument;
 // The sheet on paper and in PDF files.
 namespace tarnvik {
 
-// HTML documents laid out on the pages of a printer or a PDF writer, each from a new page, the
-// pages numbered through at their foot (第 i 页 共 n 页, and the program). Count every document's
-// pages first, set the total, then add them in the same order.
+// One document for the pages: its HTML, the sketches its images of a sketch stand for, in order,
+// and the line that heads its later pages (none when empty).
+struct PagedDocument {
+    std::string html;
+    std::vector<TankDrawing> drawings;
+    std::string runningHead;
+};
+
+// The sheet as a document for the pages; its later pages, should it need any, name the project and
+// the building.
+PagedDocument sheetDocument(const CalculationSheet& sheet);
+
+class SketchPainter;
+
+// Documents laid out on the pages of a printer or a PDF writer, each from a new page, the pages
+// numbered through at their foot (第 i 页 共 n 页, and the program); a heading never stands alone
+// at a page's foot. Count every document's pages first, set the total, then add them in the same
+// order.
 class NumberedPages {
 public:
     explicit NumberedPages(QPagedPaintDevice& device);
@@ -28,19 +44,20 @@ public:
     NumberedPages(const NumberedPages&) = delete;
     NumberedPages& operator=(const NumberedPages&) = delete;
 
-    int pageCount(const std::string& html) const;
+    int pageCount(const PagedDocument& document) const;
     void setTotal(int pages) { total_ = pages; }
-    void add(const std::string& html);
+    void add(const PagedDocument& document);
     // One document, the only one on its pages: counted, then added.
-    void addAlone(const std::string& html);
+    void addAlone(const PagedDocument& document);
 
 private:
-    void layOut(QTextDocument& document, const std::string& html) const;
+    void layOut(QTextDocument& document, const PagedDocument& content) const;
 
     QPagedPaintDevice& device_;
     QFont font_;
     QRectF body_;
     double footerHeight_ = 0;
+    std::unique_ptr<SketchPainter> sketches_;
     std::unique_ptr<QPainter> painter_;
     int painted_ = 0;
     int total_ = 0;

@@ -26,9 +26,8 @@ constexpr std::string_view bodyLength = "化粪池池身的长(L3):";
 constexpr std::string_view bodyWidth = "宽(B3):";
 
 constexpr std::string_view computedVolume = "计算化粪池的容积为：";
-// clang-format off
-constexpr std::string_view minimumSizes = "    化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1.0m，圆形化粪池直径不得小于1.0m；";
-// clang-format on
+constexpr std::string_view indent = "    ";
+constexpr std::string_view minimumSizesEnd = "；";
 constexpr std::string_view twoCompartments = "    双格化粪池第一格的容量宜为计算总容量的75％,即:";
 constexpr std::string_view twoCompartmentsEnd = "m3,";
 constexpr std::string_view threeCompartments = "    三格化粪池第一格的容量宜为总容量的60％,即:";
@@ -120,7 +119,7 @@ std::string buildReport(const std::optional<CompartmentVolumes>& compartments,
     return joinLines({
         concat({text::computedVolume, shares.computed, text::cubicMetres}),
         std::string(),
-        std::string(text::minimumSizes),
+        concat({text::indent, compartmentMinimumSizes, text::minimumSizesEnd}),
         concat({text::twoCompartments, shares.firstOfTwo, text::twoCompartmentsEnd}),
         concat({text::threeCompartments, shares.firstOfThree, text::secondAndThird,
                 shares.otherOfThree, text::atlasReference, atlas, text::reportEnd}),

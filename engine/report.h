@@ -32,6 +32,11 @@ constexpr bool exceedsCatalogue(std::int32_t wholeVolume) {
     return wholeVolume > largestCatalogueVolume;
 }
 
+// The least sizes of any tank built to the compartment report, as its third line gives them.
+inline constexpr std::string_view compartmentMinimumSizes =
+    "化粪池的深度(水面至池底)不得小于1.3m，宽度不得小于0.75m，长度不得小于1."
+    "0m，圆形化粪池直径不得小于1.0m";
+
 // The compartment report's volumes, in cubic metres, as its lines write them.
 struct CompartmentVolumes {
     std::string computed;      // the volume as its text reads back

@@ -76,7 +76,7 @@ MainForm::MainForm(QWidget* parent) : QWidget(parent), model_(platformFamilyId()
     fileActions = new CalculationFileActions(this, model_);
     fileActions->onChanged([this](const Reaction& reaction) { react(reaction); });
     // The window's menu opens anywhere on it, by the mouse or by the keyboard.
-    for (const QKeySequence keys :
+    for (const QKeySequence& keys :
          {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this] {

@@ -29,6 +29,52 @@ std::string cubicMetres(std::string_view number) {
     return concat({number, sheetText::cubicMetres});
 }
 
+std::string threeDecimals(std::string_view number) {
+    if (number.find_first_of("Ee") != std::string_view::npos) return std::string(number);
+    const std::size_t point = number.find('.');
+    const std::size_t decimals = point == std::string_view::npos ? 0 : number.size() - point - 1;
+    if (decimals >= 3) return std::string(number);
+    return concat({number, point == std::string_view::npos ? "." : "",
+                   std::string_view("000").substr(decimals)});
+}
+
+namespace {
+
+// A volume on the sheet: three decimals and its unit.
+std::string sheetVolume(std::string_view number) { return cubicMetres(threeDecimals(number)); }
+
+std::string dimensions(std::string_view length, std::string_view width) {
+    return concat({length, sheetText::by, width});
+}
+
+void addSelection(CalculationSheet& sheet, const CalculationResult& result) {
+    namespace t = sheetText;
+    const auto entry = [](std::string_view caption, std::string value) {
+        return SheetEntry{std::string(caption), std::move(value)};
+    };
+    if (const auto& shares = result.compartments) {
+        const auto share = [](std::string_view volume) {
+            return sheetVolume(volumeToThreeDecimals(parseStrictNumber(volume).value_or(0)));
+        };
+        sheet.selection = {entry(t::computedVolume, share(shares->computed)),
+                           entry(t::firstOfTwoCompartments, share(shares->firstOfTwo)),
+                           entry(t::firstOfThreeCompartments, share(shares->firstOfThree)),
+                           entry(t::otherOfThreeCompartments, share(shares->otherOfThree)),
+                           entry(t::construction, std::string(result.atlas))};
+        sheet.notes.push_back(concat({compartmentMinimumSizes, t::sentenceEnd}));
+        return;
+    }
+    const TankSelection& tank = result.selection;
+    sheet.selection = {entry(t::chosenVolume, sheetVolume(result.shownNominal)),
+                       entry(t::modelCode, result.modelCode),
+                       entry(t::atlas, std::string(result.atlas)),
+                       entry(t::slab, dimensions(tank.slabLength, tank.slabWidth)),
+                       entry(t::body, dimensions(tank.bodyLength, tank.bodyWidth))};
+    if (auto note = undersizeNote(result)) sheet.notes.push_back(std::move(*note));
+}
+
+}  // namespace
+
 CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_view buildingClass,
                                        const CalculationResult& result, std::string_view date,
                                        const ProjectInfo& project) {
@@ -83,11 +129,12 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
         std::string(t::sumFormula),
         std::string(t::sewageFormula),
         std::string(t::sludgeFormula),
-        concat({"Vw = ", users, "×", quota, "×", hours, "/24/1000 = ", cubicMetres(sewageTerm)}),
+        concat({"Vw = ", users, "×", quota, "×", hours, "/24/1000 = ", sheetVolume(sewageTerm)}),
         concat({"Vn = ", users, "×", sludge, "×", days, "×(1-", freshSludgeWater, ")×",
                 digestionReduction, "×", ripeSludgeLeft, "/(1-", thickenedSludgeWater,
-                ")/1000 = ", cubicMetres(sludgeTerm)}),
-        concat({"V = ", sewageTerm, " + ", sludgeTerm, " = ", cubicMetres(volume)}),
+                ")/1000 = ", sheetVolume(sludgeTerm)}),
+        concat({"V = ", threeDecimals(sewageTerm), " + ", threeDecimals(sludgeTerm), " = ",
+                sheetVolume(volume)}),
     };
     sheet.constants = {
         {"α", numberToText(buildingClassShare(buildingClass)), std::string(t::share)},
@@ -98,13 +145,13 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
         {"m", strictText(ripeSludgeLeft), std::string(t::ripeSludgeLeft)},
     };
     sheet.volumes = {
-        {std::string(t::sewageTerm), cubicMetres(sewageTerm)},
-        {std::string(t::sludgeTerm), cubicMetres(sludgeTerm)},
-        {std::string(t::volume), cubicMetres(volume)},
-        {std::string(t::wholeVolume), cubicMetres(numberToText(result.design.wholeVolume))},
+        {std::string(t::sewageTerm), sheetVolume(sewageTerm)},
+        {std::string(t::sludgeTerm), sheetVolume(sludgeTerm)},
+        {std::string(t::volume), sheetVolume(volume)},
+        {std::string(t::wholeVolume), sheetVolume(numberToText(result.design.wholeVolume))},
     };
-    for (std::string_view line : reportLines(result.report)) sheet.result.emplace_back(line);
-    if (auto note = undersizeNote(result)) sheet.result.push_back(std::move(*note));
+    addSelection(sheet, result);
+    sheet.drawing = tankDrawing(result);
     return sheet;
 }
 
@@ -126,13 +173,13 @@ std::optional<std::string> undersizeNote(const CalculationResult& result) {
     if (!tankHoldsLessThanVolume(result)) return std::nullopt;
     const double volume = result.design.volume.value_or(0);
     namespace t = sheetText;
-    std::string note = concat({t::undersizeWarning, cubicMetres(result.selection.nominalVolume),
-                               t::undersizeBelow, cubicMetres(volumeToThreeDecimals(volume))});
+    std::string note = concat({t::undersizeWarning, sheetVolume(result.selection.nominalVolume),
+                               t::undersizeBelow, sheetVolume(volumeToThreeDecimals(volume))});
     const auto chosen = std::find_if(
         TankCatalogue.begin(), TankCatalogue.end(),
         [&](const TankSize& size) { return size.tankNumber == result.selection.tankNumber; });
     if (chosen != TankCatalogue.end() && chosen + 1 != TankCatalogue.end())
-        return concat({note, t::undersizeNextSize, cubicMetres((chosen + 1)->nominalVolume),
+        return concat({note, t::undersizeNextSize, sheetVolume((chosen + 1)->nominalVolume),
                        t::undersizeNextSizeEnd});
     return concat({note, t::undersizeNoSize});
 }

@@ -3,6 +3,7 @@
 #include "engine/calculate.h"
 #include "model/project.h"
 #include "model/window_model.h"
+#include "sheet/tank_drawing.h"
 
 #include <optional>
 #include <string>
@@ -34,7 +35,10 @@ struct CalculationSheet {
     std::vector<std::string> formula;  // the formula, then with the numbers put in
     std::vector<SheetConstant> constants;
     std::vector<SheetEntry> volumes;  // Vw, Vn, V and the whole volume
-    std::vector<std::string> result;  // the report's lines, then the undersize note if any
+    // The tank chosen (its volume, model code, atlas, slab and body), or the compartments' volumes.
+    std::vector<SheetEntry> selection;
+    std::vector<std::string> notes;  // under the selection: the undersize note, the least sizes
+    TankDrawing drawing;             // beside the selection
     // Designer, checker and approver, each a name or a line to sign on, and the date.
     std::vector<SheetEntry> signatures;
     std::string program;  // the program and version every page names
@@ -74,6 +78,10 @@ std::string volumeToThreeDecimals(double volume);
 
 // A number of cubic metres with its unit, as the sheet writes it.
 std::string cubicMetres(std::string_view number);
+
+// A volume's digits with three decimals, as the sheet writes every volume: "16.85" is "16.850",
+// "17" is "17.000". A number in exponent form stays as it is.
+std::string threeDecimals(std::string_view number);
 
 // One line when the standard tank chosen holds less than V (the whole volume was rounded down to
 // its nominal volume): the tank's volume, V, and the next size that holds V, or that none does.

@@ -15,21 +15,23 @@ EstateLine estateLine(std::string_view building, const DesignInputs& inputs,
     namespace t = sheetText;
     EstateLine line{std::string(building),
                     inputs.actualUsersText,
-                    cubicMetres(volumeToThreeDecimals(result.design.volume.value_or(0))),
-                    cubicMetres(numberToText(result.design.wholeVolume)),
+                    cubicMetres(threeDecimals(result.volumeCaption)),
+                    cubicMetres(threeDecimals(numberToText(result.design.wholeVolume))),
                     {},
                     {}};
     if (const auto& shares = result.compartments) {
         line.tank = t::beyondCatalogue;
         // To three decimals, as V: the shares of V carry on in the report.
         const auto share = [](std::string_view volume) {
-            return cubicMetres(volumeToThreeDecimals(parseStrictNumber(volume).value_or(0)));
+            return cubicMetres(
+                threeDecimals(volumeToThreeDecimals(parseStrictNumber(volume).value_or(0))));
         };
         line.remark = concat({t::firstOfTwo, share(shares->firstOfTwo), t::termSeparator,
                               t::firstOfThree, share(shares->firstOfThree), t::termSeparator,
                               t::otherOfThree, share(shares->otherOfThree)});
     } else {
-        line.tank = concat({cubicMetres(result.shownNominal), " ", result.modelCode});
+        line.tank =
+            concat({cubicMetres(threeDecimals(result.shownNominal)), " ", result.modelCode});
         line.remark = undersizeNote(result).value_or("");
     }
     return line;
@@ -64,12 +66,15 @@ std::string renderEstateSummaryHtml(const std::vector<EstateLine>& lines,
             row({field.caption, given(project.*field.member)}, false);
     row({t::date, date}, false);
     html += "</table><br><table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">";
+    // The heading row stands at the top of every page the table runs on.
+    html += "<thead>";
     row({t::building, t::estateUsers, t::volume, t::wholeVolume, t::estateTank, t::estateRemark},
         true);
+    html += "</thead><tbody>";
     for (const EstateLine& line : lines)
         row({line.building, line.users, line.volume, line.wholeVolume, line.tank, line.remark},
             false);
-    html += "</table></body></html>";
+    html += "</tbody></table></body></html>";
     return html;
 }
 

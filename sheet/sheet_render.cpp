@@ -67,14 +67,16 @@ std::string renderSheetText(const CalculationSheet& sheet) {
     entries(sheet.volumes);
     line({});
     line({sheetText::resultHeading});
-    for (const std::string& result : sheet.result) line({result});
+    entries(sheet.selection);
+    for (const std::string& note : sheet.notes) line({note});
     line({});
     entries(sheet.signatures);
     line({sheet.program});
     return text;
 }
 
-std::string renderSheetHtml(const CalculationSheet& sheet) {
+std::string renderSheetHtml(const CalculationSheet& sheet, DrawingForm drawing) {
+    namespace t = sheetText;
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
     appendEscapedHtml(html, sheet.title);
     html += "</title></head><body>";
@@ -83,43 +85,71 @@ std::string renderSheetHtml(const CalculationSheet& sheet) {
         appendEscapedHtml(html, text);
         html.append("</").append(tag.substr(0, tag.find(' '))).append(">");
     };
-    const auto table = [&html](const std::vector<SheetEntry>& list) {
-        // A caption column of its own width, so that no caption runs into its value.
-        html += "<table cellpadding=\"1\" cellspacing=\"0\">";
-        for (const SheetEntry& entry : list) {
-            html += "<tr><td width=\"140\">";
-            appendEscapedHtml(html, entry.caption);
-            html += "</td><td>";
-            appendEscapedHtml(html, entry.value);
-            html += "</td></tr>";
+    const auto cell = [&html](std::string_view text, std::string_view attributes = {}) {
+        html.append("<td").append(attributes).append(">");
+        appendEscapedHtml(html, text);
+        html += "</td>";
+    };
+    // Entries side by side, two to a row, each caption in a column of its own width so that no
+    // caption runs into its value.
+    const auto pairs = [&](const std::vector<SheetEntry>& list) {
+        html += "<table cellpadding=\"2\" cellspacing=\"0\" width=\"100%\">";
+        for (std::size_t i = 0; i < list.size(); i += 2) {
+            html += "<tr>";
+            for (std::size_t k = i; k < i + 2; ++k) {
+                cell(k < list.size() ? std::string_view(list[k].caption) : "", " width=\"22%\"");
+                cell(k < list.size() ? std::string_view(list[k].value) : "", " width=\"28%\"");
+            }
+            html += "</tr>";
         }
         html += "</table>";
     };
     element("h1 align=\"center\"", sheet.title);
-    table(sheet.project);
-    element("p align=\"right\"", concat({sheetText::date, sheetText::fieldSeparator, sheet.date}));
-    element("h2", sheetText::inputsHeading);
-    table(sheet.inputs);
-    element("h2", sheetText::formulaHeading);
+    std::vector<SheetEntry> heading = sheet.project;
+    heading.push_back({std::string(t::date), sheet.date});
+    pairs(heading);
+    element("h2", t::inputsHeading);
+    pairs(sheet.inputs);
+    element("h2", t::formulaHeading);
     for (const std::string& formula : sheet.formula) element("div", formula);
-    element("div", sheetText::constantsIntro);
-    html += "<table cellpadding=\"1\" cellspacing=\"0\">";
-    for (const SheetConstant& constant : sheet.constants) {
+    element("div", t::constantsIntro);
+    html += "<table cellpadding=\"2\" cellspacing=\"0\" width=\"100%\">";
+    for (std::size_t i = 0; i < sheet.constants.size(); i += 2) {
         html += "<tr>";
-        element("td width=\"24\"", constant.symbol);
-        element("td width=\"116\"", constant.value);
-        element("td", constant.meaning);
+        for (std::size_t k = i; k < i + 2 && k < sheet.constants.size(); ++k) {
+            const SheetConstant& constant = sheet.constants[k];
+            cell(constant.symbol, " width=\"3%\"");
+            cell(constant.value, " width=\"12%\"");
+            cell(constant.meaning, " width=\"35%\"");
+        }
         html += "</tr>";
     }
     html += "</table>";
-    element("h2", sheetText::volumesHeading);
-    table(sheet.volumes);
-    element("h2", sheetText::resultHeading);
-    for (const std::string& result : sheet.result) element("div", result);
-    html += "<br>";
+    element("h2", t::volumesHeading);
+    pairs(sheet.volumes);
+    element("h2", t::resultHeading);
+    // The selection's table, its notes under it, and the sketch beside it.
+    html +=
+        "<table cellpadding=\"0\" cellspacing=\"0\" width=\"100%\"><tr><td valign=\"top\" "
+        "width=\"50%\">";
+    html += "<table cellpadding=\"2\" cellspacing=\"0\" width=\"100%\">";
+    for (const SheetEntry& entry : sheet.selection) {
+        html += "<tr>";
+        cell(entry.caption, " width=\"48%\"");
+        cell(entry.value);
+        html += "</tr>";
+    }
+    html += "</table>";
+    for (const std::string& note : sheet.notes) element("p", note);
+    html += "</td><td valign=\"top\" align=\"right\" width=\"50%\">";
+    if (drawing == DrawingForm::svg)
+        html += renderDrawingSvg(sheet.drawing);
+    else
+        html += concat({"<img src=\"", drawingImageName, "\">"});
+    html += "</td></tr></table>";
     html += "<table cellpadding=\"6\" width=\"100%\"><tr>";
     for (const SheetEntry& signature : sheet.signatures)
-        element("td", concat({signature.caption, sheetText::fieldSeparator, signature.value}));
+        element("td", concat({signature.caption, t::fieldSeparator, signature.value}));
     html += "</tr></table>";
     html += "</body></html>";
     return html;

@@ -48,12 +48,11 @@ const std::string startInputs = "2,150,200,105,12,180,combined,brick,yes,yes,yes
 
 TEST(Batch, EchoesTheInputsThenGivesTheResultsAsPlainNumbers) {
     const auto run = runOn("label,total\nA,150\nB,1000\n");
-    EXPECT_EQ(
-        run.output,
-        std::string(bom) + englishHeader + "2,A," + startInputs +
-            ",16.85,10.5,6.35,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,,\r\n"
-            "3,B,2,1000,200,700,12,180,combined,brick,yes,yes,yes,112.336,70,42.336,112,,,,"
-            "02S701,,,,,84.252,67.402,22.467,,,\r\n");
+    EXPECT_EQ(run.output,
+              std::string(bom) + englishHeader + "2,A," + startInputs +
+                  ",16.85,10.5,6.35,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,,\r\n"
+                  "3,B,2,1000,200,700,12,180,combined,brick,yes,yes,yes,112.336,70,42.336,112,,,,"
+                  "02S701,,,,,84.252,67.402,22.467,,,\r\n");
     EXPECT_EQ(run.counts.computed, 2);
     EXPECT_EQ(run.reports, "");
     BatchOptions noMark;
@@ -370,8 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The tank stays the one the whole volume selects; a field says when it holds less than V.
 TEST(Batch, SaysWhenTheTankHoldsLessThanTheVolume) {
     const std::string note =
-        "注意：选用化粪池的有效容积 4m³ 小于计算容积 V = 4.493m³；"
-        "能容纳 V 的是下一档有效容积 6m³ 的化粪池";
+        "注意：选用化粪池的有效容积 4.000m³ 小于计算容积 V = 4.493m³；"
+        "能容纳 V 的是下一档有效容积 6.000m³ 的化粪池";
     const std::string file = "label,class,total\nA,1,28\n";
     EXPECT_NE(runOn(file, json()).output.find("\"undersized\":\"" + note + "\""),
               std::string::npos);

@@ -45,9 +45,9 @@ TEST(CalculationSheet, CatalogueCaseAsText) {
               "V = Vw + Vn\n"
               "Vw = α×N×q×t/24/1000\n"
               "Vn = α×N×a×t1×(1-b)×K×m/(1-c)/1000\n"
-              "Vw = 105×200×12/24/1000 = 10.5m³\n"
-              "Vn = 105×0.7×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 6.35m³\n"
-              "V = 10.5 + 6.35 = 16.85m³\n"
+              "Vw = 105×200×12/24/1000 = 10.500m³\n"
+              "Vn = 105×0.7×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 6.350m³\n"
+              "V = 10.500 + 6.350 = 16.850m³\n"
               "式中：\n"
               "α = 0.7，使用卫生器具人数占总人数的比例\n"
               "a = 0.7L/(人·d)，每人每日污泥量\n"
@@ -57,20 +57,17 @@ TEST(CalculationSheet, CatalogueCaseAsText) {
               "m = 1.2，清掏污泥后遗留的熟污泥量容积系数\n"
               "\n"
               "三、计算结果\n"
-              "污水部分 Vw：10.5m³\n"
-              "污泥部分 Vn：6.35m³\n"
-              "有效容积 V：16.85m³\n"
-              "取整容积：17m³\n"
+              "污水部分 Vw：10.500m³\n"
+              "污泥部分 Vn：6.350m³\n"
+              "有效容积 V：16.850m³\n"
+              "取整容积：17.000m³\n"
               "\n"
               "四、选型\n"
-              "选择化粪池的有效容积为：20m3\n"
-              "化粪池的型号为:Z7-20SQF\n"
-              "标准图集:02S701\n"
-              "外形尺寸:\n"
-              "化粪池底板的长(L):7.12m\n"
-              "宽(B):3.88m\n"
-              "化粪池池身的长(L3):6.72m\n"
-              "宽(B3):3.48m\n"
+              "选用化粪池有效容积：20.000m³\n"
+              "型号：Z7-20SQF\n"
+              "标准图集：02S701\n"
+              "底板 L × B：7.12m × 3.88m\n"
+              "池身 L3 × B3：6.72m × 3.48m\n"
               "\n"
               "设计：______________\n"
               "校对：______________\n"
@@ -107,12 +104,16 @@ TEST(CalculationSheet, CompartmentCaseGivesTheCompartmentReport) {
     EXPECT_EQ(sheet.inputs[8].value, "混凝土，低孔位");
     EXPECT_EQ(sheet.inputs[11].value, "无地下水");
     EXPECT_EQ(sheet.constants[0].value, "1");  // every person of a hospital uses the fixtures
-    EXPECT_EQ(sheet.volumes[2].value, "130.24m³");
-    EXPECT_EQ(sheet.volumes[3].value, "130m³");
-    ASSERT_EQ(sheet.result.size(), 5u);
-    EXPECT_EQ(sheet.result[0], "计算化粪池的容积为：130.24m3");
-    EXPECT_EQ(sheet.result[1], "");
-    EXPECT_NE(sheet.result[4].find("03S702"), std::string::npos);
+    EXPECT_EQ(sheet.volumes[2].value, "130.240m³");
+    EXPECT_EQ(sheet.volumes[3].value, "130.000m³");
+    ASSERT_EQ(sheet.selection.size(), 5u);
+    EXPECT_EQ(sheet.selection[0].value, "130.240m³");
+    EXPECT_EQ(sheet.selection[1].value, "97.680m³");  // 75 %
+    EXPECT_EQ(sheet.selection[2].value, "78.144m³");  // 60 %
+    EXPECT_EQ(sheet.selection[3].value, "26.048m³");  // 20 %, each
+    EXPECT_EQ(sheet.selection[4].value, "03S702");
+    ASSERT_EQ(sheet.notes.size(), 1u);
+    EXPECT_TRUE(sheet.notes[0].starts_with("化粪池的深度(水面至池底)不得小于1.3m"));
 }
 
 TEST(CalculationSheet, ToiletOnlyShowsItsFixedQuotaAndSludge) {
@@ -129,7 +130,7 @@ TEST(CalculationSheet, ToiletOnlyShowsItsFixedQuotaAndSludge) {
     EXPECT_EQ(sheet.formula[5], "V = 1.312 + 3.629 = 4.941m³");
     EXPECT_EQ(sheet.constants[1].value, "0.4L/(人·d)");
     EXPECT_EQ(sheet.volumes[2].value, "4.941m³");
-    EXPECT_EQ(sheet.result[1], "化粪池的型号为:Z3-6SQF");
+    EXPECT_EQ(sheet.selection[1].value, "Z3-6SQF");
 }
 
 TEST(CalculationSheet, TooltipNamesBothTermsToThreeDecimals) {
@@ -152,7 +153,8 @@ TEST_P(Undersize, IsSaidInOneLine) {
     const CalculationSheet sheet = sheetOf(inputs, buildingClassNames[0]);
     const auto note = undersizeNote(calculated(inputs));
     EXPECT_EQ(note.value_or(""), GetParam().note);
-    EXPECT_EQ(sheet.result.back() == GetParam().note, !GetParam().note.empty());
+    EXPECT_EQ(!sheet.notes.empty() && sheet.notes.back() == GetParam().note,
+              !GetParam().note.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 28 persons of a hospital: V = 4.493 m³, whole 4, the 4 m³ tank.
         UndersizeCase{"28",
-                      "注意：选用化粪池的有效容积 4m³ 小于计算容积 V = 4.493m³；"
-                      "能容纳 V 的是下一档有效容积 6m³ 的化粪池"},
+                      "注意：选用化粪池的有效容积 4.000m³ 小于计算容积 V = 4.493m³；"
+                      "能容纳 V 的是下一档有效容积 6.000m³ 的化粪池"},
         UndersizeCase{"624",
-                      "注意：选用化粪池的有效容积 100m³ 小于计算容积 V = 100.14m³；"
+                      "注意：选用化粪池的有效容积 100.000m³ 小于计算容积 V = 100.140m³；"
                       "标准图集中没有能容纳 V 的化粪池"},
         UndersizeCase{"105", ""}, UndersizeCase{"1000", ""}));
 
@@ -203,9 +205,13 @@ TEST(CalculationSheet, HtmlEscapesEveryText) {
     const std::string html = renderSheetHtml(sheet);
     EXPECT_NE(html.find("&lt;b&gt;&amp;&quot;"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
-    EXPECT_NE(html.find("V = 10.5 + 6.35 = 16.85m³"), std::string::npos);
-    EXPECT_NE(html.find("<tr><td width=\"24\">K</td><td width=\"116\">0.8</td>"
-                        "<td>污泥发酵后体积缩减系数</td></tr>"),
+    EXPECT_NE(html.find("V = 10.500 + 6.350 = 16.850m³"), std::string::npos);
+    EXPECT_NE(html.find("<td width=\"3%\">K</td><td width=\"12%\">0.8</td>"
+                        "<td width=\"35%\">污泥发酵后体积缩减系数</td>"),
+              std::string::npos);
+    // The sketch, as SVG for a browser, or as the image a painter draws in its place.
+    EXPECT_NE(html.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+    EXPECT_NE(renderSheetHtml(sheet, DrawingForm::painted).find("<img src=\"tarnvik-drawing\">"),
               std::string::npos);
 }
 
@@ -222,12 +228,12 @@ TEST(EstateSummary, GivesEveryBuildingOneLine) {
         estateLine("D", "", "structure：无效的值“steel”"),
     };
     EXPECT_EQ(lines[0].users, "105");
-    EXPECT_EQ(lines[0].volume, "16.85m³");
-    EXPECT_EQ(lines[0].wholeVolume, "17m³");
-    EXPECT_EQ(lines[0].tank, "20m³ Z7-20SQF");
+    EXPECT_EQ(lines[0].volume, "16.850m³");
+    EXPECT_EQ(lines[0].wholeVolume, "17.000m³");
+    EXPECT_EQ(lines[0].tank, "20.000m³ Z7-20SQF");
     EXPECT_EQ(lines[0].remark, "");
     EXPECT_EQ(lines[1].tank, "超出标准图集");
-    EXPECT_EQ(lines[1].remark, "双格第一格 120.36m³，三格第一格 96.288m³，第二、三格各 32.096m³");
+    EXPECT_EQ(lines[1].remark, "双格第一格 120.360m³，三格第一格 96.288m³，第二、三格各 32.096m³");
     EXPECT_EQ(lines[2].remark.substr(0, lines[2].remark.find('4')), "注意：选用化粪池的有效容积 ");
     EXPECT_EQ(lines[3].remark, "structure：无效的值“steel”");
 
@@ -236,7 +242,7 @@ TEST(EstateSummary, GivesEveryBuildingOneLine) {
     for (const char* text :
          {"<h1 align=\"center\">化粪池计算汇总表</h1>", "<td>工程名称</td><td>滨江花园</td>",
           "<td>工程编号</td><td>______________</td>", "<td>设计</td><td>张工</td>",
-          "<td>B&lt;</td><td>1000</td><td>160.48m³</td>", "<td>D</td><td></td>"})
+          "<td>B&lt;</td><td>1000</td><td>160.480m³</td>", "<td>D</td><td></td>"})
         EXPECT_NE(html.find(text), std::string::npos) << text;
     EXPECT_EQ(html.find("子项名称</td>"), std::string::npos);  // each line names its building
 }
@@ -283,8 +289,12 @@ TEST(PrintedVolumes, AddUpInEveryCaseTheWindowTakes) {
                             << printed.volume << " (" << inputs.actualUsersText << " users, "
                             << quota << " L, " << hours << " h, " << days << " d)";
                         ASSERT_EQ(printed.volume, result->volumeCaption);
-                        ASSERT_LT(std::abs(*sewage / 1000.0 - result->design.sewageTerm), 0.001);
-                        ASSERT_LT(std::abs(*sludge / 1000.0 - result->design.sludgeTerm), 0.001);
+                        ASSERT_LT(std::abs(static_cast<double>(*sewage) / 1000.0 -
+                                           result->design.sewageTerm),
+                                  0.001);
+                        ASSERT_LT(std::abs(static_cast<double>(*sludge) / 1000.0 -
+                                           result->design.sludgeTerm),
+                                  0.001);
                         ++cases;
                     }
                 }

@@ -73,11 +73,11 @@ done <<'TABLE'
 2|err|选项冲突：--sheet 与 --batch 只能给出其一|--sheet --batch $data/batch-utf8-bom.csv
 2|err|选项冲突：--total 不能与 --batch 同用|--batch $data/batch-utf8-bom.csv --total 100
 2|err|选项冲突：--output 仅用于 --batch|--sheet --output result.csv
-0|out|V = 10.5 + 6.35 = 16.85m³|--sheet
+0|out|V = 10.500 + 6.350 = 16.850m³|--sheet
 0|out|工程名称：滨江花园|--sheet --project 滨江花园 --building 3号楼 --designer 张工
 0|out|设计：张工|--sheet --project 滨江花园 --building 3号楼 --designer 张工
 2|err|选项冲突：工程信息选项（--project 等）仅用于计算书|--batch $data/batch-utf8-bom.csv --project 滨江花园
-0|out|化粪池的型号为:Z7-20SQF|--sheet
+0|out|型号：Z7-20SQF|--sheet
 0|out|"total":800,"quota":200,"users":560|--sheet --total ８００ --format json
 0|out|"total":1200,"quota":200,"users":1200|--sheet --class 1 --total 1,200 --format json
 0|out|"volume":15.629|--sheet --format json --class 3 --hours 24 --structure concrete-low --no-groundwater
@@ -153,14 +153,18 @@ for args in "--sheet" "--sheet --format json" "--help" "--batch $data/batch-utf8
     contains "$out/full.err" "无法写入标准输出"
 done
 
-# The PDF: its text holds the sheet's lines, in characters that can be searched.
-expect 0 pdf --sheet --pdf "$out/sheet.pdf"
+# The PDF: its text holds the sheet's lines, in characters that can be searched, with the sketch
+# of the tank; a catalogue tank's sheet with every project field filled is one A4 page.
+expect 0 pdf --sheet --pdf "$out/sheet.pdf" --project 滨江花园二期住宅小区 --project-number 2026-017 \
+    --building 3号楼 --designer 张工 --checker 王工 --approver 李总
 if pdftotext "$out/sheet.pdf" "$out/sheet-pdf.txt"; then
     for line in "化粪池有效容积计算书" "污水定额 q" "200L/(人·d)" "污泥部分 Vn" \
-        "Vn = 105×0.7×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 6.35m³" \
-        "化粪池的型号为:Z7-20SQF" "宽(B3):3.48m"; do
+        "Vn = 105×0.7×180×(1-0.95)×0.8×1.2/(1-0.9)/1000 = 6.350m³" \
+        "Z7-20SQF" "6.72m × 3.48m" "化粪池外形尺寸示意（非施工图）" "L3 = 6.72m" "B3 = 3.48m" \
+        "滨江花园二期住宅小区" "审核：李总"; do
         contains "$out/sheet-pdf.txt" "$line"
     done
+    pdfinfo "$out/sheet.pdf" | grep -q "^Pages: *1$" || fail "the sheet's PDF is not one page"
     pdfinfo "$out/sheet.pdf" | grep -q "Creator: *tarnvik 1.0.0" || fail "the PDF does not carry the version"
     pdfinfo "$out/sheet.pdf" | grep -q "A4" || fail "the PDF is not A4"
     pdftoppm -r 100 -f 1 -l 1 -png "$out/sheet.pdf" "$out/sheet-page"
@@ -170,15 +174,15 @@ fi
 expect 1 pdf-unwritable --sheet --pdf "$out/help.out/sheet.pdf"
 
 # An estate: the summary with every row, a refused one too, then a sheet for each building
-# calculated, each from a new page, the pages numbered through (here 1 + 2 × 2).
+# calculated, each from a new page, the pages numbered through (here 1 + 2 × 1).
 expect 1 estate --batch "$data/batch-bad-row.csv" --pdf "$out/estate.pdf" --project 滨江花园 \
     --output "$out/estate.csv"
 if pdftotext "$out/estate.pdf" "$out/estate.txt"; then
     for line in "化粪池计算汇总表" "滨江花园" "structure：无效的值“steel”" "Z7-20SQF" \
-        "第 1 页 共 5 页" "第 5 页 共 5 页" "化粪池有效容积计算书"; do
+        "第 1 页 共 3 页" "第 3 页 共 3 页" "化粪池有效容积计算书"; do
         contains "$out/estate.txt" "$line"
     done
-    pdfinfo "$out/estate.pdf" | grep -q "^Pages: *5$" || fail "the estate's PDF has not 5 pages"
+    pdfinfo "$out/estate.pdf" | grep -q "^Pages: *3$" || fail "the estate's PDF has not 3 pages"
     pdftoppm -r 60 -f 1 -l 2 -png "$out/estate.pdf" "$out/estate-page"
 else
     fail "pdftotext could not read the estate's PDF"

@@ -121,7 +121,7 @@ private slots:
         for (const char* control : {"Label8", "Frame2", "Option1", "Combo1", "Command1"})
             QCOMPARE(menuEntries(control), reportEntries);
         QVERIFY(menuEntries("Text2").size() > reportEntries.size());  // the box's own first
-        for (const QKeySequence keys :
+        for (const QKeySequence& keys :
              {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
             QTest::keySequence(&ui->form(), keys);
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(copied.startsWith("化粪池有效容积计算书\n工程名称："));
         QVERIFY(copied.contains("计算日期：" + QDate::currentDate().toString(Qt::ISODate) + "\n"));
         QVERIFY(copied.contains("建筑类型：住宅、集体宿舍、招待所、旅馆\n"));
-        QVERIFY(copied.contains("化粪池的型号为:Z7-20SQF\n"));
+        QVERIFY(copied.contains("型号：Z7-20SQF\n"));
     }
 
     // The sheet belongs to the inputs it was calculated from: an edit since, or a stopped

@@ -369,10 +369,15 @@ describe('Calculate and Return', () => {
     // The engine's own rendering, headings and tables as it writes them.
     assert.deepEqual(await page.$$eval('#Sheet h2', (h) => h.map((e) => e.textContent)),
       ['一、设计参数', '二、计算公式', '三、计算结果', '四、选型']);
-    assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 3 + 12 + 6 + 4 + 1);
+    // Two entries to a row: project and date 2, inputs 6, constants 3, volumes 2; the selection's
+    // 5 in a row of their own beside the sketch; the signatures 1.
+    assert.equal(await page.$$eval('#Sheet tr', (rows) => rows.length), 2 + 6 + 3 + 2 + 1 + 5 + 1);
     const sheet = await page.textContent('#Sheet');
-    for (const line of (await modelState(page, '105')).report.split('\n')) assert.ok(sheet.includes(line), line);
-    assert.ok(sheet.includes('住宅、集体宿舍、招待所、旅馆'));
+    for (const text of ['住宅、集体宿舍、招待所、旅馆', 'Z7-20SQF', '7.12m × 3.88m', 'V = 10.500 + 6.350 = 16.850m³'])
+      assert.ok(sheet.includes(text), text);
+    // The sketch of the tank, drawn to scale as SVG.
+    assert.equal(await page.$$eval('#Sheet svg', (found) => found.length), 1);
+    assert.ok(await page.$eval('#Sheet svg', (svg) => svg.getBoundingClientRect().width > 100));
     if (folder) await page.screenshot({ path: `${folder}/page-printed-sheet.png`, fullPage: true });
     await page.emulateMedia({ media: 'screen' });
     await page.click('#Command2');
