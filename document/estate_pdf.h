@@ -6,10 +6,19 @@
 
 #include <QString>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnvik {
+
+// The summary of an estate's buildings in parts of one page each (a row taller than a page aside),
+// so that no building's row is split over two pages; each part repeats the heading row, the first
+// stands under the title and the project.
+std::vector<PagedDocument> summaryParts(const NumberedPages& pages,
+                                        std::span<const EstateLine> lines,
+                                        const ProjectInfo& project, std::string_view date);
 
 // An estate's PDF: the summary of every building first, then the sheet of each building that was
 // calculated, from a new page, the pages numbered through. The buildings come twice: once to count

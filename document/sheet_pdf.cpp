@@ -17,8 +17,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
+#include <QTextTable>
 
 #include <algorithm>
+#include <limits>
 
 namespace tarnvik {
 namespace {
@@ -172,6 +174,31 @@ void NumberedPages::layOut(QTextDocument& document, const PagedDocument& content
     placeSketches(document);
     document.setPageSize(body_.size());
     keepHeadingsWithTheirText(document);
+}
+
+NumberedPages::TableRows NumberedPages::lastTableRows(const PagedDocument& content) const {
+    QTextDocument document;
+    layOut(document, content);
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if (auto* found = qobject_cast<QTextTable*>(frame)) table = found;
+    TableRows rows;
+    if (!table) return rows;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    rows.top = layout->frameBoundingRect(table).top();
+    for (int row = 0; row < table->rows(); ++row) {
+        double top = std::numeric_limits<double>::max(), bottom = 0;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            top =
+                std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+            bottom = std::max(
+                bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+        }
+        rows.heights.push_back(bottom - top + 2 * table->format().cellPadding() +
+                               table->format().border());
+    }
+    return rows;
 }
 
 int NumberedPages::pageCount(const PagedDocument& content) const {

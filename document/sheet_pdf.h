@@ -45,6 +45,14 @@ public:
     NumberedPages& operator=(const NumberedPages&) = delete;
 
     int pageCount(const PagedDocument& document) const;
+    // The height of a page's body, and where a document's last table begins on its first page and
+    // how tall each of its rows is, laid out as the pages lay it out (in the device's units).
+    double pageHeight() const { return body_.height(); }
+    struct TableRows {
+        double top = 0;
+        std::vector<double> heights;
+    };
+    TableRows lastTableRows(const PagedDocument& document) const;
     void setTotal(int pages) { total_ = pages; }
     void add(const PagedDocument& document);
     // One document, the only one on its pages: counted, then added.

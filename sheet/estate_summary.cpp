@@ -41,18 +41,20 @@ EstateLine estateLine(std::string_view building, std::string_view users, std::st
     return {std::string(building), std::string(users), {}, {}, {}, std::string(reason)};
 }
 
-std::string renderEstateSummaryHtml(const std::vector<EstateLine>& lines,
-                                    const ProjectInfo& project, std::string_view date) {
+std::string renderEstateSummaryHtml(std::span<const EstateLine> lines, const ProjectInfo& project,
+                                    std::string_view date, bool opening) {
     namespace t = sheetText;
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
     appendEscapedHtml(html, t::estateTitle);
-    html += "</title></head><body><h1 align=\"center\">";
-    appendEscapedHtml(html, t::estateTitle);
-    html += "</h1><table cellpadding=\"3\">";
+    html += "</title></head><body>";
     const auto row = [&html](std::initializer_list<std::string_view> cells, bool heading) {
+        // The columns' widths are fixed, so that every part of a long table lays out alike.
+        static constexpr std::string_view widths[] = {"15", "10", "12", "12", "20", "31"};
         html += "<tr>";
+        std::size_t column = 0;
         for (std::string_view cell : cells) {
-            html += heading ? "<th align=\"left\">" : "<td>";
+            html += heading ? concat({"<th align=\"left\" width=\"", widths[column++ % 6], "%\">"})
+                            : std::string("<td>");
             appendEscapedHtml(html, cell);
             html += heading ? "</th>" : "</td>";
         }
@@ -61,11 +63,17 @@ std::string renderEstateSummaryHtml(const std::vector<EstateLine>& lines,
     const auto given = [](const std::string& value) {
         return value.empty() ? t::signingLine : std::string_view(value);
     };
-    for (const ProjectField& field : projectFields)
-        if (field.member != &ProjectInfo::building)
-            row({field.caption, given(project.*field.member)}, false);
-    row({t::date, date}, false);
-    html += "</table><br><table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">";
+    if (opening) {
+        html += "<h1 align=\"center\">";
+        appendEscapedHtml(html, t::estateTitle);
+        html += "</h1><table cellpadding=\"3\">";
+        for (const ProjectField& field : projectFields)
+            if (field.member != &ProjectInfo::building)
+                row({field.caption, given(project.*field.member)}, false);
+        row({t::date, date}, false);
+        html += "</table><br>";
+    }
+    html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">";
     // The heading row stands at the top of every page the table runs on.
     html += "<thead>";
     row({t::building, t::estateUsers, t::volume, t::wholeVolume, t::estateTank, t::estateRemark},

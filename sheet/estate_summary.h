@@ -3,6 +3,7 @@
 #include "engine/calculate.h"
 #include "model/project.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,9 @@ EstateLine estateLine(std::string_view building, const DesignInputs& inputs,
                       const CalculationResult& result);
 EstateLine estateLine(std::string_view building, std::string_view users, std::string_view reason);
 
-// The summary table as an HTML document.
-std::string renderEstateSummaryHtml(const std::vector<EstateLine>& lines,
-                                    const ProjectInfo& project, std::string_view date);
+// The summary table as an HTML document, its heading row first; `opening`: under the title and
+// the project, as its first page begins, else alone, as a later page holds it.
+std::string renderEstateSummaryHtml(std::span<const EstateLine> lines, const ProjectInfo& project,
+                                    std::string_view date, bool opening = true);
 
 }  // namespace tarnvik
