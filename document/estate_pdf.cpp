@@ -1,6 +1,8 @@
 #include "document/estate_pdf.h"
 
 #include "document/qt_text.h"
+
+#include <algorithm>
 #include "sheet/sheet_render.h"
 #include "sheet/sheet_text.h"
 
@@ -9,11 +11,29 @@ namespace tarnvik {
 EstatePdf::EstatePdf(const QString& path, ProjectInfo project, std::string date)
     : book_(path, fromUtf8(sheetText::estateTitle)),
       project_(std::move(project)),
-      date_(std::move(date)) {}
+      date_(std::move(date)),
+      digitsAlike_(book_.failure().isEmpty() && book_.pages().digitsAlike()) {}
 
 void EstatePdf::count(EstateLine line, const CalculationSheet* sheet) {
     summary_.push_back(std::move(line));
-    if (sheet) sheetPages_ += book_.pages().pageCount(sheetDocument(*sheet));
+    if (sheet) sheetPages_ += sheetPageCount(*sheet);
+}
+
+// Sheets whose texts differ in their digits alone take as many pages, where the digits are alike
+// in width: most buildings of an estate are counted without laying their sheets out.
+int EstatePdf::sheetPageCount(const CalculationSheet& sheet) {
+    const PagedDocument document = sheetDocument(sheet);
+    if (!digitsAlike_) return book_.pages().pageCount(document);
+    std::string shape = document.html;
+    std::replace_if(
+        shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
+    if (const auto known = pageCounts_.find(shape); known != pageCounts_.end())
+        return known->second;
+    constexpr std::size_t kept = 256;  // so that memory stays bounded, whatever the estate
+    if (pageCounts_.size() == kept) pageCounts_.clear();
+    const int pages = book_.pages().pageCount(document);
+    pageCounts_.emplace(std::move(shape), pages);
+    return pages;
 }
 
 std::vector<PagedDocument> summaryParts(const NumberedPages& pages,
@@ -25,32 +45,23 @@ std::vector<PagedDocument> summaryParts(const NumberedPages& pages,
             {},
             {}};
     };
-    // As many rows as the measured heights let a page hold, under the heading row.
+    // As many rows as the measured heights let a page hold, under the heading row; a part that
+    // still runs over its page hands its last rows on to the next.
     const NumberedPages::TableRows rows = pages.lastTableRows(part(0, lines.size()));
-    std::vector<std::size_t> starts{0};
-    if (rows.heights.size() == lines.size() + 1) {
-        const double heading = rows.heights.front();
-        double filled = rows.top + heading;
-        for (std::size_t line = 0; line < lines.size(); ++line) {
-            const double height = rows.heights[line + 1];
-            if (filled + height > pages.pageHeight() && line > starts.back()) {
-                starts.push_back(line);
-                filled = heading;
-            }
-            filled += height;
-        }
-    }
-    starts.push_back(lines.size());
-    // A part that still runs over its page hands its last rows on to the next.
+    const bool measured = rows.heights.size() == lines.size() + 1;
+    const double heading = measured ? rows.heights.front() : 0;
     std::vector<PagedDocument> parts;
-    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
-        PagedDocument each = part(starts[k], starts[k + 1]);
-        while (pages.pageCount(each) > 1 && starts[k + 1] > starts[k] + 1) {
-            if (k + 2 == starts.size()) starts.push_back(lines.size());
-            --starts[k + 1];
-            each = part(starts[k], starts[k + 1]);
-        }
+    for (std::size_t first = 0; first < lines.size() || parts.empty();) {
+        std::size_t end = first;
+        double filled = (first == 0 ? rows.top : 0) + heading;
+        while (end < lines.size() &&
+               (end == first || !measured || filled + rows.heights[end + 1] <= pages.pageHeight()))
+            filled += measured ? rows.heights[++end] : 0;
+        PagedDocument each = part(first, end);
+        while (end > first + 1 && pages.pageCount(each) > 1) each = part(first, --end);
         parts.push_back(std::move(each));
+        first = end;
+        if (lines.empty()) break;
     }
     return parts;
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnvik {
@@ -41,9 +42,13 @@ public:
     QString finish() { return book_.finish(); }
 
 private:
+    int sheetPageCount(const CalculationSheet& sheet);
+
     PdfBook book_;
     ProjectInfo project_;
     std::string date_;
+    bool digitsAlike_;
+    std::unordered_map<std::string, int> pageCounts_;  // by a sheet's text with its digits as 0
     std::vector<EstateLine> summary_;
     int sheetPages_ = 0;
 };

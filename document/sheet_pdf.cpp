@@ -29,14 +29,10 @@ constexpr int sheetPointSize = 10;
 constexpr double pageMarginMillimetres = 15;
 constexpr int pdfResolution = 300;
 
-// The text object a sketch's image becomes, and the property that says which of the document's
-// sketches it is.
-constexpr int sketchObject = QTextFormat::UserObject + 1;
-constexpr int sketchIndex = QTextFormat::UserProperty + 1;
-
 }  // namespace
 
-// Draws a document's sketches as vector graphics in their places, in the device's own units.
+// Draws a document's sketches as vector graphics in place of their images, in the device's own
+// units. The pages' documents hold no other image.
 class SketchPainter : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
@@ -86,9 +82,10 @@ public:
 
 private:
     const TankDrawing* drawingOf(const QTextFormat& format) const {
-        const int index = format.intProperty(sketchIndex);
-        if (!drawings_ || index < 0 || index >= static_cast<int>(drawings_->size())) return nullptr;
-        return &(*drawings_)[static_cast<std::size_t>(index)];
+        if (!drawings_ || drawings_->empty() || !format.isImageFormat() ||
+            format.toImageFormat().name() != fromUtf8(drawingImageName))
+            return nullptr;
+        return &drawings_->front();
     }
 
     QFont font_;
@@ -121,26 +118,6 @@ NumberedPages::~NumberedPages() = default;
 
 namespace {
 
-// Each image of a sketch becomes the sketch's text object, numbered in the order they stand.
-void placeSketches(QTextDocument& document) {
-    std::vector<int> positions;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-            if (const QTextCharFormat format = fragment.fragment().charFormat();
-                format.isImageFormat() &&
-                format.toImageFormat().name() == fromUtf8(drawingImageName))
-                positions.push_back(fragment.fragment().position());
-    for (std::size_t index = positions.size(); index-- > 0;) {
-        QTextCursor cursor(&document);
-        cursor.setPosition(positions[index]);
-        cursor.setPosition(positions[index] + 1, QTextCursor::KeepAnchor);
-        QTextCharFormat sketch;
-        sketch.setObjectType(sketchObject);
-        sketch.setProperty(sketchIndex, static_cast<int>(index));
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), sketch);
-    }
-}
-
 // The page a block begins on.
 int pageOf(const QTextDocument& document, const QTextBlock& block) {
     const QRectF box = document.documentLayout()->blockBoundingRect(block);
@@ -149,6 +126,7 @@ int pageOf(const QTextDocument& document, const QTextBlock& block) {
 
 // A heading whose next block begins on the next page goes there too.
 void keepHeadingsWithTheirText(QTextDocument& document) {
+    if (document.pageCount() == 1) return;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlock next = block.next();
         if (block.blockFormat().headingLevel() == 0 || !next.isValid() ||
@@ -163,16 +141,17 @@ void keepHeadingsWithTheirText(QTextDocument& document) {
 
 }  // namespace
 
-// Laid out in the device's own units, so that a point is a point on paper.
+// Laid out in the device's own units, so that a point is a point on paper, and once: the page's
+// size, the font and the sketches' painter are set before the text.
 void NumberedPages::layOut(QTextDocument& document, const PagedDocument& content) const {
-    document.documentLayout()->setPaintDevice(&device_);
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->setPaintDevice(&device_);
     sketches_->show(&content.drawings);
-    document.documentLayout()->registerHandler(sketchObject, sketches_.get());
+    layout->registerHandler(QTextFormat::ImageObject, sketches_.get());
     document.setDefaultFont(font_);
     document.setDocumentMargin(0);
-    document.setHtml(fromUtf8(content.html));
-    placeSketches(document);
     document.setPageSize(body_.size());
+    document.setHtml(fromUtf8(content.html));
     keepHeadingsWithTheirText(document);
 }
 
@@ -186,19 +165,37 @@ NumberedPages::TableRows NumberedPages::lastTableRows(const PagedDocument& conte
     if (!table) return rows;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     rows.top = layout->frameBoundingRect(table).top();
+    // A row reaches from its top to the next row's top, where both stand on one page; the last
+    // row, and one before a page's end, to its cells' lowest line.
+    const auto top = [&](int row) {
+        return layout->blockBoundingRect(table->cellAt(row, 0).firstCursorPosition().block()).top();
+    };
+    const double page = document.pageSize().height();
     for (int row = 0; row < table->rows(); ++row) {
-        double top = std::numeric_limits<double>::max(), bottom = 0;
-        for (int column = 0; column < table->columns(); ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            top =
-                std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
-            bottom = std::max(
-                bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+        const double start = top(row);
+        if (row + 1 < table->rows() &&
+            static_cast<int>(top(row + 1) / page) == static_cast<int>(start / page)) {
+            rows.heights.push_back(top(row + 1) - start);
+            continue;
         }
-        rows.heights.push_back(bottom - top + 2 * table->format().cellPadding() +
+        double bottom = start;
+        for (int column = 0; column < table->columns(); ++column)
+            bottom = std::max(
+                bottom,
+                layout->blockBoundingRect(table->cellAt(row, column).lastCursorPosition().block())
+                    .bottom());
+        rows.heights.push_back(bottom - start + 2 * table->format().cellPadding() +
                                table->format().border());
     }
     return rows;
+}
+
+bool NumberedPages::digitsAlike() const {
+    const QFontMetricsF metrics(font_, &device_);
+    for (const QChar digit : QStringLiteral("123456789"))
+        if (metrics.horizontalAdvance(digit) != metrics.horizontalAdvance(QLatin1Char('0')))
+            return false;
+    return true;
 }
 
 int NumberedPages::pageCount(const PagedDocument& content) const {

@@ -19,8 +19,8 @@ class QTextDocument;
 // The sheet on paper and in PDF files.
 namespace tarnvik {
 
-// One document for the pages: its HTML, the sketches its images of a sketch stand for, in order,
-// and the line that heads its later pages (none when empty).
+// One document for the pages: its HTML, the sketch its image of a sketch stands for, and the line
+// that heads its later pages (none when empty).
 struct PagedDocument {
     std::string html;
     std::vector<TankDrawing> drawings;
@@ -45,6 +45,9 @@ public:
     NumberedPages& operator=(const NumberedPages&) = delete;
 
     int pageCount(const PagedDocument& document) const;
+    // Whether every digit is as wide as every other in the pages' font: then a document whose
+    // digits alone differ from another's takes as many pages.
+    bool digitsAlike() const;
     // The height of a page's body, and where a document's last table begins on its first page and
     // how tall each of its rows is, laid out as the pages lay it out (in the device's units).
     double pageHeight() const { return body_.height(); }

@@ -48,12 +48,13 @@ std::string renderEstateSummaryHtml(std::span<const EstateLine> lines, const Pro
     appendEscapedHtml(html, t::estateTitle);
     html += "</title></head><body>";
     const auto row = [&html](std::initializer_list<std::string_view> cells, bool heading) {
-        // The columns' widths are fixed, so that every part of a long table lays out alike.
-        static constexpr std::string_view widths[] = {"15", "10", "12", "12", "20", "31"};
+        // The columns' widths are fixed, in CSS pixels, so that every part of a long table lays out
+        // alike, and without measuring the columns.
+        static constexpr std::string_view widths[] = {"96", "64", "77", "77", "128", "198"};
         html += "<tr>";
         std::size_t column = 0;
         for (std::string_view cell : cells) {
-            html += heading ? concat({"<th align=\"left\" width=\"", widths[column++ % 6], "%\">"})
+            html += heading ? concat({"<th align=\"left\" width=\"", widths[column++ % 6], "\">"})
                             : std::string("<td>");
             appendEscapedHtml(html, cell);
             html += heading ? "</th>" : "</td>";
@@ -73,7 +74,7 @@ std::string renderEstateSummaryHtml(std::span<const EstateLine> lines, const Pro
         row({t::date, date}, false);
         html += "</table><br>";
     }
-    html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">";
+    html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">";
     // The heading row stands at the top of every page the table runs on.
     html += "<thead>";
     row({t::building, t::estateUsers, t::volume, t::wholeVolume, t::estateTank, t::estateRemark},

@@ -90,15 +90,17 @@ std::string renderSheetHtml(const CalculationSheet& sheet, DrawingForm drawing) 
         appendEscapedHtml(html, text);
         html += "</td>";
     };
+    // Every column's width is fixed, in CSS pixels, 640 in all, which an A4 page holds inside its
+    // margins: a browser and Qt both lay the sheet out alike, and Qt without measuring the columns.
     // Entries side by side, two to a row, each caption in a column of its own width so that no
     // caption runs into its value.
     const auto pairs = [&](const std::vector<SheetEntry>& list) {
-        html += "<table cellpadding=\"2\" cellspacing=\"0\" width=\"100%\">";
+        html += "<table cellpadding=\"2\" cellspacing=\"0\">";
         for (std::size_t i = 0; i < list.size(); i += 2) {
             html += "<tr>";
             for (std::size_t k = i; k < i + 2; ++k) {
-                cell(k < list.size() ? std::string_view(list[k].caption) : "", " width=\"22%\"");
-                cell(k < list.size() ? std::string_view(list[k].value) : "", " width=\"28%\"");
+                cell(k < list.size() ? std::string_view(list[k].caption) : "", " width=\"135\"");
+                cell(k < list.size() ? std::string_view(list[k].value) : "", " width=\"185\"");
             }
             html += "</tr>";
         }
@@ -113,14 +115,14 @@ std::string renderSheetHtml(const CalculationSheet& sheet, DrawingForm drawing) 
     element("h2", t::formulaHeading);
     for (const std::string& formula : sheet.formula) element("div", formula);
     element("div", t::constantsIntro);
-    html += "<table cellpadding=\"2\" cellspacing=\"0\" width=\"100%\">";
+    html += "<table cellpadding=\"2\" cellspacing=\"0\">";
     for (std::size_t i = 0; i < sheet.constants.size(); i += 2) {
         html += "<tr>";
         for (std::size_t k = i; k < i + 2 && k < sheet.constants.size(); ++k) {
             const SheetConstant& constant = sheet.constants[k];
-            cell(constant.symbol, " width=\"3%\"");
-            cell(constant.value, " width=\"12%\"");
-            cell(constant.meaning, " width=\"35%\"");
+            cell(constant.symbol, " width=\"20\"");
+            cell(constant.value, " width=\"80\"");
+            cell(constant.meaning, " width=\"220\"");
         }
         html += "</tr>";
     }
@@ -129,27 +131,26 @@ std::string renderSheetHtml(const CalculationSheet& sheet, DrawingForm drawing) 
     pairs(sheet.volumes);
     element("h2", t::resultHeading);
     // The selection's table, its notes under it, and the sketch beside it.
-    html +=
-        "<table cellpadding=\"0\" cellspacing=\"0\" width=\"100%\"><tr><td valign=\"top\" "
-        "width=\"50%\">";
-    html += "<table cellpadding=\"2\" cellspacing=\"0\" width=\"100%\">";
+    html += "<table cellpadding=\"0\" cellspacing=\"0\"><tr><td valign=\"top\" width=\"320\">";
+    html += "<table cellpadding=\"2\" cellspacing=\"0\">";
     for (const SheetEntry& entry : sheet.selection) {
         html += "<tr>";
-        cell(entry.caption, " width=\"48%\"");
-        cell(entry.value);
+        cell(entry.caption, " width=\"150\"");
+        cell(entry.value, " width=\"170\"");
         html += "</tr>";
     }
     html += "</table>";
     for (const std::string& note : sheet.notes) element("p", note);
-    html += "</td><td valign=\"top\" align=\"right\" width=\"50%\">";
+    html += "</td><td valign=\"top\" align=\"right\" width=\"320\">";
     if (drawing == DrawingForm::svg)
         html += renderDrawingSvg(sheet.drawing);
     else
         html += concat({"<img src=\"", drawingImageName, "\">"});
     html += "</td></tr></table>";
-    html += "<table cellpadding=\"6\" width=\"100%\"><tr>";
+    html += "<table cellpadding=\"6\" cellspacing=\"0\"><tr>";
     for (const SheetEntry& signature : sheet.signatures)
-        element("td", concat({signature.caption, t::fieldSeparator, signature.value}));
+        element("td width=\"160\"",
+                concat({signature.caption, t::fieldSeparator, signature.value}));
     html += "</tr></table>";
     html += "</body></html>";
     return html;

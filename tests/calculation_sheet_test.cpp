@@ -86,7 +86,8 @@ TEST(CalculationSheet, NamesTheProjectAndItsSigners) {
                              "设计：张工\n", "校对：______________\n", "审核：李总\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     const std::string html = renderSheetHtml(sheet);
-    EXPECT_NE(html.find("<td>设计：张工</td><td>校对：______________</td><td>审核：李总</td>"),
+    EXPECT_NE(html.find("<td width=\"160\">设计：张工</td><td width=\"160\">校对：______________</td>"
+                        "<td width=\"160\">审核：李总</td>"),
               std::string::npos);
     EXPECT_EQ(html.find("undefined"), std::string::npos);
     EXPECT_EQ(pageFooter(2, 3), "第 2 页 共 3 页    Tarnvik 1.0.0");
@@ -206,8 +207,8 @@ TEST(CalculationSheet, HtmlEscapesEveryText) {
     EXPECT_NE(html.find("&lt;b&gt;&amp;&quot;"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
     EXPECT_NE(html.find("V = 10.500 + 6.350 = 16.850m³"), std::string::npos);
-    EXPECT_NE(html.find("<td width=\"3%\">K</td><td width=\"12%\">0.8</td>"
-                        "<td width=\"35%\">污泥发酵后体积缩减系数</td>"),
+    EXPECT_NE(html.find("<td width=\"20\">K</td><td width=\"80\">0.8</td>"
+                        "<td width=\"220\">污泥发酵后体积缩减系数</td>"),
               std::string::npos);
     // The sketch, as SVG for a browser, or as the image a painter draws in its place.
     EXPECT_NE(html.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);

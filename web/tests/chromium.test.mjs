@@ -164,6 +164,28 @@ describe('zoom', () => {
   });
 });
 
+describe('the printed sheet', () => {
+  test('a catalogue tank\'s sheet, every project field filled, prints on one A4 page with its foot', async () => {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await ready(page);
+    for (const [key, value] of [['projectName', '滨江花园二期住宅小区'], ['projectNumber', '2026-017'],
+      ['building', '3号楼'], ['designer', '张工'], ['checker', '王工'], ['approver', '李总']])
+      await page.fill(`#Project-${key}`, value);
+    await page.click('#Command1');
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    const pdf = await page.native.pdf({ format: 'A4' });
+    const file = join(copy, 'sheet.pdf');
+    writeFileSync(file, pdf);
+    assert.match(execFileSync('pdfinfo', [file], { encoding: 'utf8' }), /^Pages:\s+1$/m);
+    const text = execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' });
+    for (const line of ['化粪池有效容积计算书', '滨江花园二期住宅小区', 'Z7-20SQF', '第 1 页 共 1 页'])
+      assert.ok(text.includes(line), line);
+    await page.evaluate(() => localStorage.clear());
+    await page.close();
+  });
+});
+
 describe('forced colours', () => {
   test('in forced colours the frames and the window keep their lines', async () => {
     const page = await browser.newPage();
