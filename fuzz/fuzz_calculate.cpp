@@ -60,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(tarnvik::add(result->design.sewageTerm, result->design.sludgeTerm) ==
                 result->design.volume);
         const auto sheet = tarnvik::buildCalculationSheet(inputs, "", *result, "");
-        // The report's lines, then a line when the tank holds less than V.
-        require(sheet.result.size() == breaks + 1 + (tarnvik::undersizeNote(*result) ? 1 : 0));
+        // The tank, or the compartments, in five rows; a note when the tank holds less than V, or
+        // the compartments' least sizes; and the sketch.
+        require(sheet.selection.size() == 5);
+        require(sheet.notes.size() ==
+                (result->compartments || tarnvik::undersizeNote(*result) ? 1u : 0u));
+        require(sheet.drawing.width > 0 && sheet.drawing.height > 0);
     } else if (std::holds_alternative<tarnvik::SilentStop>(outcome)) {
         require(inputs.totalPersonsText.empty());
     }
