@@ -132,8 +132,11 @@ std::optional<Refusal> readClass(Building& building, const BuildingOption& optio
         building.buildingClass = value[0] - '1';
         return std::nullopt;
     }
-    const std::string word = normalizedWord(value);
+    std::string word = normalizedWord(value);
     if (word.empty()) return std::nullopt;
+    // The window captions the fourth class with 其它; most people write the commoner 其他.
+    for (std::size_t at; (at = word.find("其他")) != std::string::npos;)
+        word.replace(at, 6, "其它");
     const std::optional<double> number = numberIn(word);
     for (std::size_t i = 0; i < buildingClassNames.size(); ++i) {
         // The names hold no Latin letter and no full-width form: they are their own spelling.
@@ -142,7 +145,11 @@ std::optional<Refusal> readClass(Building& building, const BuildingOption& optio
             return std::nullopt;
         }
     }
-    return badChoice(option, writtenAs, value, joined(classWords(languageOf(writtenAs))));
+    // The classes' names hold 、 themselves: listed in Chinese, they are set apart by ；.
+    const Language language = languageOf(writtenAs);
+    return badChoice(
+        option, writtenAs, value,
+        joined(classWords(language), language == Language::chinese ? "；" : listSeparator));
 }
 
 // A box's text longer than the box takes; `value` is the text as the user wrote it.
@@ -166,8 +173,12 @@ std::optional<Refusal> readNumber(Building& building, const BuildingOption& opti
     const std::optional<std::string> plain = plainNumberText(value);
     if (!plain)
         return invalidValue(option.name, writtenAs, value, "应为一个数，如 800、1,200 或 ８００");
-    if (auto refused = tooLong(option, *plain, value, writtenAs)) return refused;
-    building.typed.emplace_back(option.control, *plain);
+    // A number longer than its box as written ("200.0" from a column formatted 0.0) is typed as
+    // the number it is, where that fits the box.
+    std::string typed = *plain;
+    if (tooLong(option, typed, value, writtenAs)) typed = numberToText(parseStrictNumber(typed));
+    if (auto refused = tooLong(option, typed, value, writtenAs)) return refused;
+    building.typed.emplace_back(option.control, std::move(typed));
     return std::nullopt;
 }
 

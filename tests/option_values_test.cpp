@@ -57,8 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "覆土：无效的值“也许”，可选：是、否、有、无"},
         ReadCase{"tick_word", optionName::groundwater, "Ｙ", "地下水", strict, "", ""},
         ReadCase{"class", optionName::buildingClass, "9", "--class", strict, "",
-                 "--class：无效的值“9”，可选：1、2、3、4"}),
+                 "--class：无效的值“9”，可选：1、2、3、4"},
+        ReadCase{
+            "class_chinese", optionName::buildingClass, "9", "建筑类型", strict, "",
+            "建筑类型：无效的值“9”，可选：1 医院、疗养院、幼儿园；2 住宅、集体宿舍、招待所、旅馆；"
+            "3 办公楼、教学楼、工业企业生活间；4 公共食堂、影剧院、体育场、其它公共场所(按座位记)"},
+        // A column formatted 0.0: the number it is, where that fits the box; more is too long.
+        ReadCase{"quota_formatted", optionName::quota, "200.0", "污水定额", strict, "200", ""},
+        ReadCase{"quota_too_long", optionName::quota, "1500.0", "污水定额", strict, "",
+                 "污水定额：“1500.0”过长，输入框最多3个字符"}),
     [](const auto& info) { return info.param.name; });
+
+// The fourth class as most people write it, with 其他.
+TEST(OptionValues, TheFourthClassWithTheCommonerCharacter) {
+    Building building;
+    EXPECT_FALSE(readOptionValue(building, *findBuildingOption(optionName::buildingClass),
+                                 "公共食堂、影剧院、体育场、其他公共场所(按座位记)", "建筑类型",
+                                 Reading::strict));
+    EXPECT_EQ(building.buildingClass, 3);
+}
 
 TEST(OptionValues, EveryTickWordComesFromOneTable) {
     EXPECT_EQ(tickSynonyms(), "true/false、1/0、y/n、有/无");
