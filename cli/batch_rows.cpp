@@ -196,12 +196,6 @@ std::string inputsJson(const BuildingOutcome& outcome) {
     return inputs.close();
 }
 
-// A compartment's volume as files give it: to three decimals, as V is, without the digits its
-// share of V carries on in the report.
-std::string compartmentVolume(std::string_view share) {
-    return volumeToThreeDecimals(parseStrictNumber(share).value_or(0));
-}
-
 const CalculationResult& resultOf(const BuildingOutcome& outcome) {
     return outcome.window->shownCalculation()->result;
 }

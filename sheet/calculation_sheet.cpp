@@ -38,10 +38,13 @@ std::string threeDecimals(std::string_view number) {
                    std::string_view("000").substr(decimals)});
 }
 
-namespace {
-
-// A volume on the sheet: three decimals and its unit.
 std::string sheetVolume(std::string_view number) { return cubicMetres(threeDecimals(number)); }
+
+std::string compartmentVolume(std::string_view share) {
+    return volumeToThreeDecimals(parseStrictNumber(share).value_or(0));
+}
+
+namespace {
 
 std::string dimensions(std::string_view length, std::string_view width) {
     return concat({length, sheetText::by, width});
@@ -54,7 +57,7 @@ void addSelection(CalculationSheet& sheet, const CalculationResult& result) {
     };
     if (const auto& shares = result.compartments) {
         const auto share = [](std::string_view volume) {
-            return sheetVolume(volumeToThreeDecimals(parseStrictNumber(volume).value_or(0)));
+            return sheetVolume(compartmentVolume(volume));
         };
         sheet.selection = {entry(t::computedVolume, share(shares->computed)),
                            entry(t::firstOfTwoCompartments, share(shares->firstOfTwo)),

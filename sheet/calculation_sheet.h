@@ -82,6 +82,12 @@ std::string cubicMetres(std::string_view number);
 // A volume's digits with three decimals, as the sheet writes every volume: "16.85" is "16.850",
 // "17" is "17.000". A number in exponent form stays as it is.
 std::string threeDecimals(std::string_view number);
+// A volume as the sheet writes it: three decimals and its unit, "16.850m³".
+std::string sheetVolume(std::string_view number);
+
+// A compartment's volume rounded to three decimals, as V is ("84.252"): the report gives the
+// shares of V with every digit they carry on to.
+std::string compartmentVolume(std::string_view share);
 
 // One line when the standard tank chosen holds less than V (the whole volume was rounded down to
 // its nominal volume): the tank's volume, V, and the next size that holds V, or that none does.

@@ -15,23 +15,20 @@ EstateLine estateLine(std::string_view building, const DesignInputs& inputs,
     namespace t = sheetText;
     EstateLine line{std::string(building),
                     inputs.actualUsersText,
-                    cubicMetres(threeDecimals(result.volumeCaption)),
-                    cubicMetres(threeDecimals(numberToText(result.design.wholeVolume))),
+                    sheetVolume(result.volumeCaption),
+                    sheetVolume(numberToText(result.design.wholeVolume)),
                     {},
                     {}};
     if (const auto& shares = result.compartments) {
         line.tank = t::beyondCatalogue;
-        // To three decimals, as V: the shares of V carry on in the report.
         const auto share = [](std::string_view volume) {
-            return cubicMetres(
-                threeDecimals(volumeToThreeDecimals(parseStrictNumber(volume).value_or(0))));
+            return sheetVolume(compartmentVolume(volume));
         };
         line.remark = concat({t::firstOfTwo, share(shares->firstOfTwo), t::termSeparator,
                               t::firstOfThree, share(shares->firstOfThree), t::termSeparator,
                               t::otherOfThree, share(shares->otherOfThree)});
     } else {
-        line.tank =
-            concat({cubicMetres(threeDecimals(result.shownNominal)), " ", result.modelCode});
+        line.tank = concat({sheetVolume(result.shownNominal), " ", result.modelCode});
         line.remark = undersizeNote(result).value_or("");
     }
     return line;

@@ -135,8 +135,8 @@ std::string renderSheetHtml(const CalculationSheet& sheet, DrawingForm drawing) 
     html += "<table cellpadding=\"2\" cellspacing=\"0\">";
     for (const SheetEntry& entry : sheet.selection) {
         html += "<tr>";
-        cell(entry.caption, " width=\"150\"");
-        cell(entry.value, " width=\"170\"");
+        cell(entry.caption, " width=\"168\"");
+        cell(entry.value, " width=\"152\"");
         html += "</tr>";
     }
     html += "</table>";

@@ -13,10 +13,10 @@ namespace tarnvik {
 namespace {
 
 constexpr double drawingWidth = 86;
-constexpr double margin = 8;       // left of the plan, for the inlet
-constexpr double titleRoom = 7;    // above the plan
-constexpr double rightRoom = 34;   // right of the plan, for B and B3
-constexpr double belowRoom = 12;   // under the plan, for L and L3
+constexpr double margin = 8;      // left of the plan, for the inlet
+constexpr double titleRoom = 7;   // above the plan
+constexpr double rightRoom = 34;  // right of the plan, for B and B3
+constexpr double belowRoom = 12;  // under the plan, for L and L3
 constexpr double largestPlanHeight = 28;
 constexpr double tick = 1.2;
 
@@ -54,22 +54,24 @@ TankDrawing catalogueTank(const TankSelection& selection) {
     const double slabWidth = metresOf(selection.slabWidth);
     const double bodyLength = metresOf(selection.bodyLength);
     const double bodyWidth = metresOf(selection.bodyWidth);
-    const double scale = std::min((drawingWidth - margin - rightRoom) / slabLength,
-                                  largestPlanHeight / slabWidth);
+    const double scale =
+        std::min((drawingWidth - margin - rightRoom) / slabLength, largestPlanHeight / slabWidth);
     TankDrawing drawing;
     drawing.width = drawingWidth;
     const double left = margin, top = titleRoom;
     const double length = slabLength * scale, width = slabWidth * scale;
     const double bodyLeft = left + (slabLength - bodyLength) * scale / 2;
     const double bodyTop = top + (slabWidth - bodyWidth) * scale / 2;
-    drawing.texts.push_back({drawingWidth / 2, 3.5, std::string(t::drawingTitle), DrawnText::Anchor::middle});
+    drawing.texts.push_back(
+        {drawingWidth / 2, 3.5, std::string(t::drawingTitle), DrawnText::Anchor::middle});
     outline(drawing, left, top, length, width, false);
     outline(drawing, bodyLeft, bodyTop, bodyLength * scale, bodyWidth * scale, true);
     // The inlet comes in at the left, the outlet leaves at the right, on the middle line.
     const double middle = top + width / 2;
     drawing.lines.push_back({left - 6, middle, left, middle, false});
     drawing.lines.push_back({left + length, middle, left + length + 6, middle, false});
-    drawing.texts.push_back({left - 0.8, middle - 1, std::string(t::inlet), DrawnText::Anchor::end});
+    drawing.texts.push_back(
+        {left - 0.8, middle - 1, std::string(t::inlet), DrawnText::Anchor::end});
     drawing.texts.push_back(
         {left + length + 0.8, middle - 1, std::string(t::outlet), DrawnText::Anchor::start});
     lengthDimension(drawing, left, left + length, top + width + 5,
@@ -82,8 +84,8 @@ TankDrawing catalogueTank(const TankSelection& selection) {
     // The figures as the catalogue writes them, as the table beside the sketch does.
     drawing.texts.push_back(
         {right + 5, middle - 0.5, concat({"B = ", selection.slabWidth}), DrawnText::Anchor::start});
-    drawing.texts.push_back(
-        {right + 5, middle + 3.8, concat({"B3 = ", selection.bodyWidth}), DrawnText::Anchor::start});
+    drawing.texts.push_back({right + 5, middle + 3.8, concat({"B3 = ", selection.bodyWidth}),
+                             DrawnText::Anchor::start});
     drawing.height = top + width + belowRoom;
     return drawing;
 }
@@ -105,7 +107,8 @@ TankDrawing compartmentStrips(const CompartmentVolumes& shares) {
     const double length = drawingWidth - 2 * margin;
     double top = titleRoom + 5;
     const auto strip = [&](std::string_view caption, std::initializer_list<double> volumes) {
-        drawing.texts.push_back({margin, top - 1.2, std::string(caption), DrawnText::Anchor::start});
+        drawing.texts.push_back(
+            {margin, top - 1.2, std::string(caption), DrawnText::Anchor::start});
         double left = margin;
         for (const double volume : volumes) {
             const double part = total > 0 ? length * volume / total : 0;
@@ -133,11 +136,11 @@ TankDrawing tankDrawing(const CalculationResult& result) {
 }
 
 std::string renderDrawingSvg(const TankDrawing& drawing) {
-    std::string svg = concat({"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
-                              coordinate(drawing.width), "mm\" height=\"", coordinate(drawing.height),
-                              "mm\" viewBox=\"0 0 ", coordinate(drawing.width), " ",
-                              coordinate(drawing.height), "\" font-size=\"",
-                              coordinate(drawing.textSize), "\" role=\"img\" aria-label=\""});
+    std::string svg =
+        concat({"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", coordinate(drawing.width),
+                "mm\" height=\"", coordinate(drawing.height), "mm\" viewBox=\"0 0 ",
+                coordinate(drawing.width), " ", coordinate(drawing.height), "\" font-size=\"",
+                coordinate(drawing.textSize), "\" role=\"img\" aria-label=\""});
     if (!drawing.texts.empty()) appendEscapedHtml(svg, drawing.texts.front().text);
     svg += "\">";
     for (const DrawnLine& line : drawing.lines)

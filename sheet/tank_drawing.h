@@ -22,7 +22,7 @@ struct DrawnText {
 };
 
 struct TankDrawing {
-    double width = 0;   // of the whole sketch
+    double width = 0;  // of the whole sketch
     double height = 0;
     double textSize = 3.4;  // of every text, in millimetres (9.6 points)
     std::vector<DrawnLine> lines;
