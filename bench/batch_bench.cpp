@@ -1,7 +1,7 @@
 // The batch reader over a generated file of buildings, CSV out, as `tarnvik --batch` runs it. The
 // rows are made as they are read and the output is only counted, so that the peak memory shows
 // what the reader itself holds.
-#include "cli/batch.h"
+#include "batch/batch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "cli/arguments.h"
 
-#include "cli/batch_rows.h"
-#include "cli/nearest_name.h"
+#include "batch/batch_rows.h"
+#include "batch/nearest_name.h"
 #include "engine/building_class.h"
 #include "engine/concat.h"
 #include "engine/numeric_text.h"
@@ -23,18 +23,29 @@ static_assert(tickValueName.starts_with(yesWord) && tickValueName.ends_with(noWo
 
 constexpr ArgumentSpec specs[] = {
     {a::sheet, {}, {}, "计算一栋建筑，输出计算书", {}, {}},
-    {a::batch, {}, "文件", "逐行计算 CSV 文件中的建筑；- 为标准输入", {}, {}},
-    {a::output, {}, "文件", "--batch 的结果写入此文件（默认及 - 为标准输出）", {}, {}},
+    {a::batch,
+     {},
+     "文件",
+     "逐行计算建筑列表中的建筑：CSV 文件或工作簿（.xlsx、.ods、.xls）；- 为标准输入",
+     {},
+     {}},
+    {a::worksheet, {}, "名称", "--batch 读取工作簿中的此工作表（默认为第一个）", {}, {}},
+    {a::output,
+     {},
+     "文件",
+     "--batch 的结果写入此文件（默认及 - 为标准输出）；以 .xlsx 结尾时写成工作簿",
+     {},
+     {}},
     {a::format,
      {},
      "格式",
-     "输出格式：--sheet 为 text（默认）或 json，--batch 为 csv（默认）或 json",
+     "输出格式：--sheet 为 text（默认）或 json，--batch 为 csv（默认）、json 或 xlsx",
      {},
      {}},
     {a::pdf,
      {},
      "文件",
-     "同时把计算书写成 A4 PDF 文件；与 --batch 同用时为整个小区：先汇总表，再每栋建筑的计算书",
+     "同时把计算书写成 A4 PDF 文件（- 为标准输出）；与 --batch 同用时为整个小区：先汇总表，再每栋建筑的计算书",
      {},
      {}},
     {a::lang, {}, "zh|en", "--batch 输出 CSV 的列名语言（默认与输入文件的列名相同）", {}, {}},
@@ -108,6 +119,15 @@ std::optional<std::string> Arguments::value(std::string_view name) const {
     return last;
 }
 
+bool namesBuildingList(std::string_view path) {
+    std::string lower(path);
+    for (char& ch : lower)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    for (std::string_view ending : {".csv", ".xlsx", ".ods", ".xls"})
+        if (lower.size() > ending.size() && lower.ends_with(ending)) return true;
+    return false;
+}
+
 ParsedArguments parseArguments(std::span<const std::string> arguments) {
     ParsedArguments parsed;
     bool optionsEnded = false;
@@ -124,8 +144,8 @@ ParsedArguments parseArguments(std::span<const std::string> arguments) {
         }
         if (!isOption) {
             std::string message = argument;
-            if (argument.size() > 4 && argument.ends_with(".csv"))
-                message += concat({"（计算批量文件请用 --batch ", argument, "）"});
+            if (namesBuildingList(argument))
+                message += concat({"（计算建筑列表请用 --batch ", argument, "）"});
             parsed.refusal = refusedWith(refusal::unexpectedArgument, message);
             return parsed;
         }
@@ -250,10 +270,10 @@ std::string helpText(const WindowModel& startWindow, bool all) {
     text += concat({"  是/否也可写 ", tickSynonyms(),
                     "；字段以逗号、分号或制表符分隔。\n"
                     "\n输出的列（CSV）：\n  "});
-    std::string header = csvHeader(Language::english);
+    std::string header = csvLine(outputHeader(Language::english));
     header.resize(header.size() - 2);
     text += concat({header, "\n  "});
-    header = csvHeader(Language::chinese);
+    header = csvLine(outputHeader(Language::chinese));
     header.resize(header.size() - 2);
     text += concat({header, "\n"});
     return text;

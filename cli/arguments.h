@@ -22,6 +22,7 @@ inline constexpr std::string_view version = "version";
 inline constexpr std::string_view sheet = "sheet";
 inline constexpr std::string_view batch = "batch";
 inline constexpr std::string_view output = "output";
+inline constexpr std::string_view worksheet = "worksheet";
 inline constexpr std::string_view format = "format";
 inline constexpr std::string_view pdf = "pdf";
 inline constexpr std::string_view lang = "lang";
@@ -60,9 +61,12 @@ struct ParsedArguments {
 
 // Reads the arguments after the program's name: "--name value", "--name=value", switches, and
 // "--" before arguments that are not options. One calculation file may be given; any other
-// argument that is not an option is a usage error, and a .csv file is answered with the --batch
-// that was meant.
+// argument that is not an option is a usage error, and a building list (.csv, .xlsx, .ods, .xls) is
+// answered with the --batch that was meant.
 ParsedArguments parseArguments(std::span<const std::string> arguments);
+
+// Whether a file's name ends as a building list's does: .csv, or a workbook's .xlsx, .ods, .xls.
+bool namesBuildingList(std::string_view path);
 
 // The building that the building options give, read as a batch cell is; the option is named with
 // its dashes in a refusal.

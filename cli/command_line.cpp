@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/arguments.h"
-#include "cli/batch_rows.h"
+#include "batch/batch_rows.h"
 #include "cli/batch_run.h"
 #include "cli/console.h"
 #include "cli/usage.h"
@@ -49,10 +49,12 @@ int runSheet(const Arguments& arguments) {
     }
     if (const auto refusal = readBuilding(arguments, building)) return usage(*refusal);
     const bool json = arguments.value(a::format) == "json";
+    // "--pdf -": standard output is the PDF's alone.
+    const bool pdfToStandardOutput = arguments.value(a::pdf) == "-";
     BuildingReplay replay;
     replay.setProject(readProject(arguments, std::move(project)));
     const BuildingOutcome outcome = replay.replay(building);
-    if (json) {
+    if (json && !pdfToStandardOutput) {
         const BuildingOption* concerned = optionOfControl(outcome.control);
         printLine(stdout, outcomeJson(outcome, std::nullopt,
                                       concerned && !outcome.calculated ? concerned->name : ""));
@@ -62,7 +64,7 @@ int runSheet(const Arguments& arguments) {
         return failed;
     }
     const CalculationSheet sheet = *shownSheet(*outcome.window);
-    if (!json) print(stdout, renderSheetText(sheet));
+    if (!json && !pdfToStandardOutput) print(stdout, renderSheetText(sheet));
     if (const auto pdf = arguments.value(a::pdf)) {
         const QString error = writeSheetPdf(sheet, fromUtf8(*pdf));
         if (!error.isEmpty()) {
@@ -104,7 +106,8 @@ int runTask(Task task, const Arguments& arguments, int argc, char* argv[]) {
 }  // namespace
 
 bool wantsCommandLine(int argc, char* argv[]) {
-    return argc > 2 || (argc == 2 && argv[1][0] == '-');
+    // A building list alone is answered with the --batch that was meant, not opened in the window.
+    return argc > 2 || (argc == 2 && (argv[1][0] == '-' || namesBuildingList(argv[1])));
 }
 
 int runCommandLine(int argc, char* argv[]) {

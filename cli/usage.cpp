@@ -32,7 +32,7 @@ std::optional<Refusal> checkCombination(const Arguments& arguments) {
     if (sheet == batch)
         return conflict(sheet ? "--sheet 与 --batch 只能给出其一" : "请给出 --sheet 或 --batch");
     if (sheet) {
-        for (std::string_view batchOnly : {a::output, a::lang})
+        for (std::string_view batchOnly : {a::output, a::lang, a::worksheet})
             if (arguments.isSet(batchOnly))
                 return conflict(concat({"--", batchOnly, " 仅用于 --batch"}));
         return checkChoice(arguments, a::format, {"text", "json"});
@@ -43,11 +43,25 @@ std::optional<Refusal> checkCombination(const Arguments& arguments) {
         if (!spec->building.empty())
             return conflict(
                 concat({"--", spec->name, " 不能与 --batch 同用：请写在 CSV 文件的列中"}));
-    if (auto refusal = checkChoice(arguments, a::format, {"csv", "json"})) return refusal;
+    if (auto refusal = checkChoice(arguments, a::format, {"csv", "json", "xlsx"})) return refusal;
+    const std::string output = arguments.value(a::output).value_or("-");
+    if (arguments.value(a::pdf) == "-" && output == "-")
+        return conflict("--pdf - 与结果不能同时写到标准输出：请用 --output 给出结果文件");
+    if (const auto format = arguments.value(a::format);
+        format && *format != "xlsx" && writesWorkbook(arguments))
+        return conflict(concat({"--format ", *format, " 与以 .xlsx 结尾的 --output"}));
     return checkChoice(arguments, a::lang, {"zh", "en"});
 }
 
 }  // namespace
+
+bool writesWorkbook(const Arguments& arguments) {
+    if (const auto format = arguments.value(a::format); format == "xlsx") return true;
+    std::string output = arguments.value(a::output).value_or("-");
+    for (char& ch : output)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return output.size() > 5 && output.ends_with(".xlsx");
+}
 
 std::variant<Task, Refusal> usageOf(const Arguments& arguments) {
     if (arguments.isSet(a::help) || arguments.isSet(a::helpAll)) return Task::help;

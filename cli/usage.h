@@ -18,4 +18,7 @@ enum class Task { help, version, sheet, batch };
 // their values.
 std::variant<Task, Refusal> usageOf(const Arguments& arguments);
 
+// Whether the batch's results go out as a workbook: --format xlsx, or an --output ending in .xlsx.
+bool writesWorkbook(const Arguments& arguments);
+
 }  // namespace tarnvik

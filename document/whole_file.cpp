@@ -7,9 +7,21 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
+
 namespace tarnvik {
+namespace {
+
+// Standard output as a file to write, for a command line's "-".
+class StandardOutput final : public QFile {
+public:
+    bool open(OpenMode mode) override { return QFile::open(stdout, mode); }
+};
+
+}  // namespace
 
 std::unique_ptr<QFileDevice> wholeFile(const QString& path) {
+    if (path == QLatin1String("-")) return std::make_unique<StandardOutput>();
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir())
         return std::make_unique<QFile>(path);

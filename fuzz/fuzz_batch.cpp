@@ -1,7 +1,7 @@
 // A batch file comes from someone else's machine: any bytes, in either encoding. The reader must
 // not crash or hang, and must account for every line: computed, answered with a notice, reported
 // as bad, or blank.
-#include "cli/batch.h"
+#include "batch/batch.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "cli/batch.h"
+#include "batch/batch.h"
 #include "engine/numeric_text.h"
 #include "model/building.h"
 
@@ -90,19 +90,19 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
         "quote\"inside,2,200\n"
         "too many,2,200,1\n"
         ",,\n"
-        "notice,2,\n"
+        "merged,2,\n"
         "\"quoted, \"\"label\"\"\",2,200\n"
         "\"broken,2,200\n"
         "never closed,2,200\n");
     EXPECT_EQ(run.counts.computed, 2);
-    EXPECT_EQ(run.counts.notices, 1);
-    EXPECT_EQ(run.counts.badRows, 4);
+    EXPECT_EQ(run.counts.notices, 0);
+    EXPECT_EQ(run.counts.badRows, 5);
     EXPECT_EQ(run.counts.blank, 1);
     EXPECT_EQ(run.reports,
               "第3行：class：无效的值“9”，可选：1、2、3、4\n"
               "第4行：未加引号的字段中有引号\n"
               "第5行：列数与列名行不符：应为3，实为4\n"
-              "第7行：请输入“污水定额”\n"
+              "第7行：“quota”为空，未计算；合并的单元格另存为CSV时，只有第一行有值，其余各行为空\n"
               "第9行：引号字段未闭合\n");
     const std::string empties(27, ',');
     EXPECT_NE(run.output.find("\r\n3,unknown class" + empties +
@@ -114,8 +114,7 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
     EXPECT_NE(run.output.find("\r\n5,too many" + std::string(28, ',') +
                               "column-count,列数与列名行不符：应为3，实为4\r\n"),
               std::string::npos);
-    EXPECT_NE(run.output.find("\r\n7,notice,2,150,,105,12,180,combined,brick,yes,yes,yes" +
-                              std::string(16, ',') + ",quota-missing,请输入“污水定额”\r\n"),
+    EXPECT_NE(run.output.find("\r\n7,merged" + empties + ",cell-empty,“quota”为空，未计算；"),
               std::string::npos);
     EXPECT_NE(run.output.find("\r\n8,\"quoted, \"\"label\"\"\",2,150,200,105,"), std::string::npos);
 }
@@ -147,13 +146,25 @@ TEST(Batch, ReportsARecordOverTheLimitAndGoesOn) {
     EXPECT_TRUE(runOn(longLabel + "\n").counts.headerRefused);
 }
 
-// The file comes from someone else: a label that a spreadsheet would run as a formula stays text.
-TEST(Batch, KeepsFormulaLikeLabelsAsText) {
-    const auto run = runOn("label\n\"=HYPERLINK(\"\"x\"\")\"\n@SUM(A1)\n-1\n");
+// The file comes from someone else: a label that a spreadsheet would run as a formula stays text,
+// marked by the apostrophe a spreadsheet takes for that mark, and reading it again takes the mark
+// away. A number, signed or not, is a number to a spreadsheet and is never marked.
+TEST(Batch, KeepsFormulaLikeLabelsAsTextAndReadsThemBack) {
+    const auto run = runOn(
+        "label,total\n\"=HYPERLINK(\"\"x\"\")\",150\n@SUM(A1),150\n-1,150\n-1层车库,+150\n");
     EXPECT_NE(run.output.find("\r\n2,\"'=HYPERLINK(\"\"x\"\")\",2,"), std::string::npos);
     EXPECT_NE(run.output.find("\r\n3,'@SUM(A1),2,"), std::string::npos);
-    EXPECT_NE(run.output.find("\r\n4,'-1,2,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n4,-1,2,"), std::string::npos);
+    EXPECT_NE(run.output.find("\r\n5,'-1层车库,2,+150,"), std::string::npos) << run.output;
     EXPECT_NE(runOn("label\n=1\n", json()).output.find("\"label\":\"=1\""), std::string::npos);
+
+    // The output read again computes the same buildings, with the same labels.
+    const auto again = runOn(run.output.substr(bom.size()));
+    EXPECT_EQ(again.reports, "");
+    const auto rows = [](const std::string& csv) {
+        return std::regex_replace(csv, std::regex("\r\n\\d+,"), "\r\n#,");
+    };
+    EXPECT_EQ(rows(again.output), rows(run.output));
 }
 
 struct HeaderCase {
@@ -179,11 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RefusedHeader,
     testing::Values(
         HeaderCase{"label,qouta\n",
-                   "第1行：未知的列名“qouta”，是否应为“quota”？可用的列名：label、"
+                   "第1行：未知的列名：“qouta”（是否应为“quota”？）。可用的列名：label、"
                    "class、total、quota、users、hours、days、discharge、structure、"
                    "cover、vehicle、groundwater、projectName、projectNumber、designer、checker、"
                    "approver；或窗口中的名称：名称、建筑类型、"},
-        HeaderCase{"名称,设计人数\n", "第1行：未知的列名“设计人数”，是否应为“设计总人数”？"},
+        HeaderCase{"名称,设计总数\n", "第1行：未知的列名：“设计总数”（是否应为“设计总人数”？）。"},
+        // Every unknown column in one message, not one a run.
+        HeaderCase{"楼层,名称,颜色(色号)\n",
+                   "第1行：未知的列名：“楼层”（是否应为“楼号”？）、“颜色(色号)”（是否应为"},
         HeaderCase{"total,设计总人数\n", "第1行：重复的列名：设计总人数"},
         HeaderCase{"\"label\n", "第1行：引号字段未闭合"}, HeaderCase{"", ""}));
 
@@ -360,8 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"label,total,users\nA,1999,10\n", "", "1.605"},
                     ReplayCase{"label,class,total\nA,2,2000\n", "total-unreal", ""},
                     ReplayCase{"label,total,users\nA,2000,10\n", "total-unreal", ""},
-                    ReplayCase{"label,total\nA,\n", "total-empty", ""},
-                    ReplayCase{"label,quota\nA,\n", "quota-missing", ""},
+                    ReplayCase{"label,total\nA,\n", "cell-empty", ""},
+                    ReplayCase{"label,quota\nA,\n", "cell-empty", ""},
                     ReplayCase{"label,quota\nA,-5\n", "quota-invalid", ""},
                     ReplayCase{"label,quota,discharge\nA,-5,toilet-only\n", "", "4.941"},
                     ReplayCase{"label,structure,groundwater\nA,concrete-low,no\n", "", "16.85"}));

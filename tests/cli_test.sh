@@ -58,7 +58,8 @@ done <<'TABLE'
 2|err|未知的选项：--colour|--sheet --colour red
 2|err|未知的选项：--toal，是否应为 --total？|--sheet --toal 5
 2|err|多余的参数：extra-arg|--sheet extra-arg
-2|err|多余的参数：estate.csv（计算批量文件请用 --batch estate.csv）|--sheet estate.csv
+2|err|多余的参数：estate.csv（计算建筑列表请用 --batch estate.csv）|--sheet estate.csv
+2|err|多余的参数：小区.XLSX（计算建筑列表请用 --batch 小区.XLSX）|小区.XLSX
 2|err|缺少选项的值：--total|--sheet --total
 2|err|不接受值的选项：--sheet|--sheet=yes
 2|err|--total：无效的值“abc”，应为一个数|--sheet --total abc
@@ -93,7 +94,7 @@ done <<'TABLE'
 1|out|"code":"total-empty"|--sheet --total '' --format json
 1|err|无法读取文件“$out/no-such-file.csv”：文件不存在|--batch $out/no-such-file.csv
 1|err|无法读取文件“$out”：这是一个文件夹|--batch $out
-1|err|第1行：未知的列名“colour”，是否应为|--batch $out/bad-header.csv --output $out/bad-header-result.csv
+1|err|第1行：未知的列名：“colour”（是否应为|--batch $out/bad-header.csv --output $out/bad-header-result.csv
 0|out|工程名称：滨江花园|--sheet $data/calculation.tarnvik
 0|out|设计：李工|--sheet $data/calculation.tarnvik --designer 李工
 0|out|"users":500|--sheet $data/calculation.tarnvik --format json
@@ -119,8 +120,9 @@ contains "$out/terminal.txt" "行号,名称,建筑类型"
 expect 0 quiet --sheet --pdf "$out/quiet.pdf"
 [ ! -s "$out/quiet.err" ] || fail "stderr holds more than the program's messages: $(cat "$out/quiet.err")"
 # Without a display the window says so instead of aborting; a file alone, whatever its name, is the
-# window's to open. A display that cannot be opened is answered alike, in the program's words only.
-for args in "" "$data/calculation.tarnvik" "$data/batch-utf8-bom.csv"; do
+# window's to open, but for a building list, which is answered with the --batch that was meant. A display that cannot be opened is answered alike, in the program's words only.
+cp "$data/calculation.tarnvik" "$out/3号楼.json"
+for args in "" "$data/calculation.tarnvik" "$out/3号楼.json"; do
     # shellcheck disable=SC2086
     expect 1 no-display $args
     contains "$out/no-display.err" "无法打开窗口：没有图形显示"

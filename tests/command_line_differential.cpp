@@ -2,8 +2,8 @@
 // go through the batch reader as JSON and, independently, through a window model driven as a user
 // drives it. Both must give the same outcome, notice and digits; a text the command line refuses
 // must be one that is not a number as a whole.
-#include "cli/batch.h"
-#include "cli/batch_rows.h"
+#include "batch/batch.h"
+#include "batch/batch_rows.h"
 #include "engine/building_class.h"
 #include "engine/numeric_text.h"
 #include "engine/report.h"
@@ -33,21 +33,21 @@ struct CellTexts {
 const CellTexts numberTexts{
     {"150",        "105",    "1999",   "2000",   "2500",       "0",          "-5",  "1,200",
      "1,999.5",    "12,345", "１２３", "８００", "１，５００", "\u3000９９", "1e3", "2E2",
-     ".5",         "5.",     "+7",     "1E+306", "",           " ",          "-0",  "007",
+     ".5",         "5.",     "+7",     "1E+306", " ",          "-0",  "007",
      "1234567890", "200",    "75",     "3",      "999",        "1000"},
     {"abc", "12abc", "0x10", "1,20", "1 500", "1,2000", "１２ａ", "inf", "1E+400", "12345678901"}};
 const CellTexts quotaTexts{
-    {"200", "150", "100", "250", "２００", "75", "", " ", "-5", "0", "1e2", "999", ".5"},
+    {"200", "150", "100", "250", "２００", "75", "-5", "0", "1e2", "999", ".5"},
     {"abc", "1,20", "1000", "2,000", "20O"}};
-const CellTexts hoursTexts{{"12", "24", "36", "２４", "36小时", ""}, {"48", "12h"}};
-const CellTexts daysTexts{{"90", "180", "360", "360天", ""}, {"30", "一年"}};
+const CellTexts hoursTexts{{"12", "24", "36", "２４", "36小时"}, {"48", "12h"}};
+const CellTexts daysTexts{{"90", "180", "360", "360天"}, {"30", "一年"}};
 const CellTexts structureTexts{
-    {"brick", "concrete-high", "concrete-low", "砖砌", "混凝土高孔位", "混凝土，低孔位", ""},
+    {"brick", "concrete-high", "concrete-low", "砖砌", "混凝土高孔位", "混凝土，低孔位"},
     {"steel", "混凝土"}};
-const CellTexts dischargeTexts{{"combined", "toilet-only", "粪便单排", ""}, {"mixed"}};
-const CellTexts checkTexts{{"yes", "no", "TRUE", "0", "是", "无", ""}, {"maybe"}};
+const CellTexts dischargeTexts{{"combined", "toilet-only", "粪便单排"}, {"mixed"}};
+const CellTexts checkTexts{{"yes", "no", "TRUE", "0", "是", "无"}, {"maybe"}};
 const CellTexts classTexts{
-    {"1", "2", "3", "4", "公共食堂、影剧院、体育场、其它公共场所(按座位记)", ""}, {"０", "5"}};
+    {"1", "2", "3", "4", "公共食堂、影剧院、体育场、其它公共场所(按座位记)"}, {"０", "5"}};
 
 struct RandomBuilding {
     std::vector<std::string> cells;  // in the order of the header below
@@ -117,8 +117,10 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
     const unsigned long long seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20261212;
     constexpr int buildings = 5000;
     std::mt19937_64 random(seed);
-    // One cell in 25 hostile, so that most buildings get through to the window.
+    // One cell in 25 hostile and one in 60 empty, so that most buildings get through to the
+    // window.
     const auto pick = [&](const CellTexts& cell) {
+        if (random() % 60 == 0) return std::string();
         const auto& texts = random() % 25 == 0 ? cell.hostile : cell.meant;
         return texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(random)];
     };
@@ -169,17 +171,35 @@ TEST(CommandLineAgainstTheWindow, GivesTheSameOutcomesNoticesAndDigits) {
             const auto plain = plainNumberText(text);
             return plain && (limit == 0 || utf16Length(*plain) <= static_cast<std::size_t>(limit));
         };
-        const bool classOk = cell[1].empty() || cell[1] == "1" || cell[1] == "2" ||
-                             cell[1] == "3" || cell[1] == "4" || cell[1] == buildingClassNames[3];
-        const bool readable = classOk && numberAccepted(cell[2], 10) &&
-                              numberAccepted(cell[3], 3) && numberAccepted(cell[4], 0) &&
-                              (cell[5].empty() || !buttonFor(c::retentionGroup, cell[5]).empty()) &&
-                              (cell[6].empty() || !buttonFor(c::cleaningGroup, cell[6]).empty()) &&
-                              (cell[7].empty() || !buttonFor(c::dischargeGroup, cell[7]).empty()) &&
-                              (cell[8].empty() || !buttonFor(c::structureGroup, cell[8]).empty()) &&
-                              cell[9] != "maybe" && cell[10] != "maybe" && cell[11] != "maybe";
-        if (!readable) {
-            EXPECT_TRUE(code.ends_with("-invalid\"") || code.ends_with("-too-long\"")) << code;
+        const bool classOk = cell[1] == "1" || cell[1] == "2" || cell[1] == "3" ||
+                             cell[1] == "4" || cell[1] == buildingClassNames[3];
+        // Each column's cell read in turn: the first that is empty or cannot be read refuses
+        // the row. The users may be empty: the window derives them.
+        const bool cellRead[12] = {true,
+                                   classOk,
+                                   numberAccepted(cell[2], 10),
+                                   numberAccepted(cell[3], 3),
+                                   numberAccepted(cell[4], 0),
+                                   !buttonFor(c::retentionGroup, cell[5]).empty(),
+                                   !buttonFor(c::cleaningGroup, cell[6]).empty(),
+                                   !buttonFor(c::dischargeGroup, cell[7]).empty(),
+                                   !buttonFor(c::structureGroup, cell[8]).empty(),
+                                   cell[9] != "maybe",
+                                   cell[10] != "maybe",
+                                   cell[11] != "maybe"};
+        std::string_view expected;
+        for (std::size_t k = 1; k < 12 && expected.empty(); ++k) {
+            const bool blank = foldFullWidth(cell[k]).find_first_not_of(" \t") == std::string::npos;
+            if (blank && k != 4)
+                expected = "cell-empty";
+            else if (!blank && !cellRead[k])
+                expected = "unreadable";
+        }
+        if (!expected.empty()) {
+            if (expected == "cell-empty")
+                EXPECT_EQ(code, "\"cell-empty\"");
+            else
+                EXPECT_TRUE(code.ends_with("-invalid\"") || code.ends_with("-too-long\"")) << code;
             EXPECT_EQ(jsonValue(row, "inputs"), "<missing inputs>");
             ++refused;
             continue;

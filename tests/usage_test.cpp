@@ -1,6 +1,6 @@
 #include "cli/usage.h"
 
-#include "cli/nearest_name.h"
+#include "batch/nearest_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/batch_rows.h"
+#include "batch/batch_rows.h"
 
 #include "engine/concat.h"
 #include "engine/numeric_text.h"
@@ -84,37 +84,47 @@ void appendCsvField(std::string& csv, std::string_view text) {
 }
 
 // A spreadsheet would run a text that starts like a formula; a leading apostrophe keeps it text.
-std::string keptAsText(std::string_view text) {
-    const bool formulaLike =
-        !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-    return formulaLike ? concat({"'", text}) : std::string(text);
+// A number with its sign is a number to a spreadsheet too, and is written as it is.
+bool takenForFormula(std::string_view text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos)
+        return false;
+    return !plainNumberText(text).has_value();
 }
 
-class CsvLine {
-public:
-    CsvLine& add(std::string_view field) {
-        if (!line_.empty()) line_ += ',';
-        appendCsvField(line_, field);
-        return *this;
-    }
-    std::string close() { return line_ + "\r\n"; }
-
-private:
-    std::string line_;
-};
+// The inputs' units, for a workbook's header.
+std::string_view unitOf(const BuildingOption& option) {
+    if (option.name == optionName::total || option.name == optionName::users) return "(人)";
+    if (option.name == optionName::quota) return "(L/(人·d))";
+    if (option.name == optionName::hours) return "(h)";
+    if (option.name == optionName::days) return "(d)";
+    return {};
+}
 
 // A row's result columns, each set by its name; the others stay empty.
-using ResultCells = std::array<std::string, resultCount>;
+using ResultCells = std::array<OutputCell, resultCount>;
+
+OutputCell textCell(std::string_view text) { return {std::string(text), OutputCell::Kind::text}; }
+
+// A volume or length as the engine writes it: a number in a workbook, shown to 0.000.
+OutputCell volumeCell(std::string_view digits) {
+    return {std::string(digits), OutputCell::Kind::volume};
+}
+
+// An input as the window held it: a number where it reads as one.
+OutputCell inputCell(std::string_view text) {
+    const bool number = !text.empty() && parseStrictNumber(text).has_value();
+    return {std::string(text), number ? OutputCell::Kind::number : OutputCell::Kind::text};
+}
 
 // A row: its line, its inputs (or its label alone), then its result columns.
-std::string csvRow(long long row, const std::vector<std::string>& inputs,
-                   const ResultCells& results) {
-    CsvLine line;
-    line.add(numberToText(static_cast<double>(row)));
-    for (std::size_t i = 0; i < buildingOptions().size(); ++i)
-        line.add(i < inputs.size() ? inputs[i] : std::string());
-    for (const std::string& cell : results) line.add(cell);
-    return line.close();
+OutputRow outputRow(long long row, std::vector<OutputCell> inputs, ResultCells results) {
+    OutputRow output;
+    output.cells.push_back({numberToText(static_cast<double>(row)), OutputCell::Kind::number});
+    inputs.resize(buildingOptions().size());
+    for (OutputCell& cell : inputs) output.cells.push_back(std::move(cell));
+    output.flagged = !results[code].text.empty();
+    for (OutputCell& cell : results) output.cells.push_back(std::move(cell));
+    return output;
 }
 
 class JsonObject {
@@ -264,57 +274,73 @@ bool isResultColumn(std::string_view header) {
     return header == rowColumn.english || header == rowColumn.chinese;
 }
 
-std::string csvHeader(Language language) {
+OutputRow outputHeader(Language language, Units units) {
     const bool english = language == Language::english;
-    CsvLine line;
-    line.add(english ? rowColumn.english : rowColumn.chinese);
+    OutputRow header;
+    header.cells.push_back(textCell(english ? rowColumn.english : rowColumn.chinese));
     for (const BuildingOption& option : buildingOptions())
-        line.add(optionCaption(option, language));
+        header.cells.push_back(textCell(concat(
+            {optionCaption(option, language), units == Units::named ? unitOf(option) : ""})));
     for (const ColumnName& column : resultColumns)
-        line.add(english ? column.english : column.chinese);
-    return line.close();
+        header.cells.push_back(textCell(english ? column.english : column.chinese));
+    return header;
 }
 
-std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language language) {
-    std::vector<std::string> inputs;
-    for (const BuildingOption& option : buildingOptions())
-        inputs.push_back(keptAsText(echoedInput(outcome, option, language)));
+std::string csvLine(const OutputRow& row) {
+    std::string line;
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        if (i) line += ',';
+        const OutputCell& cell = row.cells[i];
+        if (cell.kind == OutputCell::Kind::text && takenForFormula(cell.text))
+            appendCsvField(line, concat({"'", cell.text}));
+        else
+            appendCsvField(line, cell.text);
+    }
+    return line + "\r\n";
+}
+
+OutputRow outcomeRow(const BuildingOutcome& outcome, long long row, Language language) {
+    std::vector<OutputCell> inputs;
+    for (const BuildingOption& option : buildingOptions()) {
+        const std::string echoed = echoedInput(outcome, option, language);
+        inputs.push_back(option.control.empty() ? textCell(echoed) : inputCell(echoed));
+    }
     ResultCells cells;
     if (!outcome.calculated) {
-        cells[code] = outcome.code;
-        cells[message] = outcome.message;
-        return csvRow(row, inputs, cells);
+        cells[code] = textCell(outcome.code);
+        cells[message] = textCell(outcome.message);
+        return outputRow(row, std::move(inputs), std::move(cells));
     }
     const CalculationResult& result = resultOf(outcome);
     const PrintedVolumes printed = printedVolumes(result);
-    cells[volume] = printed.volume;
-    cells[sewageTerm] = printed.sewageTerm;
-    cells[sludgeTerm] = printed.sludgeTerm;
-    cells[wholeVolume] = numberToText(result.design.wholeVolume);
-    cells[atlas] = result.atlas;
+    cells[volume] = volumeCell(printed.volume);
+    cells[sewageTerm] = volumeCell(printed.sewageTerm);
+    cells[sludgeTerm] = volumeCell(printed.sludgeTerm);
+    cells[wholeVolume] = volumeCell(numberToText(result.design.wholeVolume));
+    cells[atlas] = textCell(result.atlas);
     if (const auto& shares = result.compartments) {
-        cells[firstOfTwo] = compartmentVolume(shares->firstOfTwo);
-        cells[firstOfThree] = compartmentVolume(shares->firstOfThree);
-        cells[otherOfThree] = compartmentVolume(shares->otherOfThree);
+        cells[firstOfTwo] = volumeCell(compartmentVolume(shares->firstOfTwo));
+        cells[firstOfThree] = volumeCell(compartmentVolume(shares->firstOfThree));
+        cells[otherOfThree] = volumeCell(compartmentVolume(shares->otherOfThree));
     } else {
         const TankSelection& selected = result.selection;
-        cells[tank] = selected.tankNumber;
-        cells[nominal] = result.shownNominal;
-        cells[modelCode] = result.modelCode;
-        cells[slabLength] = metres(selected.slabLength);
-        cells[slabWidth] = metres(selected.slabWidth);
-        cells[bodyLength] = metres(selected.bodyLength);
-        cells[bodyWidth] = metres(selected.bodyWidth);
-        cells[undersized] = undersizeNote(result).value_or("");
+        cells[tank] = inputCell(selected.tankNumber);
+        cells[nominal] = volumeCell(result.shownNominal);
+        cells[modelCode] = textCell(result.modelCode);
+        cells[slabLength] = volumeCell(metres(selected.slabLength));
+        cells[slabWidth] = volumeCell(metres(selected.slabWidth));
+        cells[bodyLength] = volumeCell(metres(selected.bodyLength));
+        cells[bodyWidth] = volumeCell(metres(selected.bodyWidth));
+        cells[undersized] = textCell(undersizeNote(result).value_or(""));
     }
-    return csvRow(row, inputs, cells);
+    return outputRow(row, std::move(inputs), std::move(cells));
 }
 
-std::string refusalCsv(long long row, std::string_view label, const Refusal& refusal) {
+OutputRow refusalRow(long long row, std::string_view label, const Refusal& refusal) {
     ResultCells cells;
-    cells[code] = refusal.code;
-    cells[message] = refusal.message;
-    return csvRow(row, {keptAsText(label)}, cells);
+    cells[code] = textCell(refusal.code);
+    cells[message] = textCell(refusal.message);
+    return outputRow(row, {textCell(label)}, std::move(cells));
 }
 
 }  // namespace tarnvik

@@ -1,4 +1,4 @@
-#include "cli/text_encoding.h"
+#include "batch/text_encoding.h"
 
 #include "engine/utf8_text.h"
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The outputs of the command line and the batch: JSON for programs (numbers as JSON numbers with
 // the digits the window shows, Chinese as UTF-8), CSV for spreadsheets (the inputs as the window
@@ -21,12 +22,31 @@ std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::stri
 std::string refusalJson(RowNumber row, std::string_view label, const Refusal& refusal,
                         std::string_view field);
 
-// The batch CSV's header and rows, each with its line end.
-std::string csvHeader(Language language);
+// A cell of the batch's table output, as a CSV writes it and a workbook holds it.
+struct OutputCell {
+    enum class Kind { text, number, volume };  // a volume or length: a number shown to 0.000
+    std::string text;
+    Kind kind = Kind::text;
+};
+
+// A row of the table output: the header, or a building's row.
+struct OutputRow {
+    std::vector<OutputCell> cells;
+    bool flagged = false;  // the row gave a notice or was refused: its message is in its last cell
+};
+
+// The header: the row's number, the inputs, then the results, each as the language names it; a
+// workbook's header gives the inputs' units too.
+enum class Units { unnamed, named };
+OutputRow outputHeader(Language language, Units units = Units::unnamed);
+OutputRow outcomeRow(const BuildingOutcome& outcome, long long row, Language language);
+OutputRow refusalRow(long long row, std::string_view label, const Refusal& refusal);
+// The row as a CSV line, with its line end. A text a spreadsheet would take for a formula gets a
+// leading apostrophe, which reading it again takes away; a number never does.
+std::string csvLine(const OutputRow& row);
+
 // Whether a header names a column that the batch writes besides the inputs: an output file read
 // again as a batch file is computed anew from its inputs.
 bool isResultColumn(std::string_view header);
-std::string outcomeCsv(const BuildingOutcome& outcome, long long row, Language language);
-std::string refusalCsv(long long row, std::string_view label, const Refusal& refusal);
 
 }  // namespace tarnvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/batch_rows.h"
+#include "batch/table.h"
 #include "model/building.h"
 #include "model/refusals.h"
 
@@ -10,7 +12,8 @@
 
 namespace tarnvik {
 
-enum class BatchFormat { csv, json };
+// A table: every row handed to BatchOptions::tableRow, for a workbook.
+enum class BatchFormat { csv, json, table };
 
 // One row as the batch read it, for a view that writes more of it than its CSV or JSON line.
 struct BatchRow {
@@ -27,6 +30,7 @@ struct BatchOptions {
     std::optional<Language> language;
     bool byteOrderMark = true;  // before the CSV, for a spreadsheet to read it as UTF-8
     std::function<void(const BatchRow&)> eachRow;  // called for every row after its output
+    std::function<void(const OutputRow&)> tableRow;  // the header and every row, as a table
 };
 
 struct BatchCounts {
@@ -37,16 +41,23 @@ struct BatchCounts {
     long long notices = 0;       // rows the window answers with a notice
     long long badRows = 0;       // rows that could not be read
     long long blank = 0;         // lines without any value
+    long long titles = 0;        // rows above the header with one value, a title
+    long long sums = 0;          // 合计 and 小计 rows, reported and not computed
     bool separatorLine = false;  // the file began with a line "sep=;" naming its separator
     bool headerRefused = false;  // nothing was computed; the report says why
 };
 
-// Reads a CSV of buildings, UTF-8 (with or without a byte order mark) or GB18030, its fields
-// separated by commas, semicolons or tabs (as the header line shows, or a first line "sep=;"), the
-// header naming the columns in English or by the window's captions, and writes one output row per
-// building as it goes: CSV (UTF-8) or a JSON array. Every row that could not be read or gave a
-// notice is also reported, with its (first) line number; a record over 64 KiB is such a row.
-// Memory does not grow with the number of rows.
+// Reads a table of buildings: rows above the header that hold a title are read past, the header
+// names the columns (in English, by the window's captions or as institutes name them), and every
+// row below it is a building, played on a window, unless it is blank or a 合计 row. Writes one
+// output row per building as it goes: CSV (UTF-8), a JSON array or table rows. Every row that could
+// not be read or gave a notice is also reported, with its (first) line number. An empty cell of a
+// column the table has is such a row (but for the label, the project's fields and the users, which
+// the window derives): no value is guessed. Memory does not grow with the number of rows.
+BatchCounts runBatch(TableSource& table, const BatchOptions& options,
+                     const std::function<void(std::string_view)>& write,
+                     const std::function<void(std::string_view)>& report);
+// The same for a CSV file (see CsvTable).
 BatchCounts runBatch(std::istream& input, const BatchOptions& options,
                      const std::function<void(std::string_view)>& write,
                      const std::function<void(std::string_view)>& report);

@@ -1,4 +1,4 @@
-#include "cli/nearest_name.h"
+#include "batch/nearest_name.h"
 
 #include "engine/utf8_text.h"
 

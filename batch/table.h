@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/refusals.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A building list as a table of cells, whatever file it came from: a CSV gives every cell as text,
+// a workbook as its cells hold them (a number, a text, a truth value, a date, an error).
+namespace tarnvik {
+
+enum class CellKind { empty, text, number, boolean, date, error };
+
+struct Cell {
+    CellKind kind = CellKind::empty;
+    // The cell's value as text: a number in the engine's shortest digits, a truth value as
+    // TRUE or FALSE, a date as 2026-12-13, an error as the spreadsheet writes it (#N/A).
+    std::string text;
+};
+
+// One row of the table, with the line (a CSV's first line of the record, a worksheet's row number)
+// a message names.
+struct TableRow {
+    long long line = 0;
+    std::vector<Cell> cells;
+    std::optional<Refusal> unreadable;  // the row could not be read into cells; why
+};
+
+// Where a batch's rows come from, one after another.
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+    // The next row; false at the end, or when `failure` says why the rest cannot be read.
+    virtual bool next(TableRow& row) = 0;
+    // Why the table cannot be read on (a workbook that is damaged, an encoding the system lacks);
+    // empty while it can.
+    virtual std::string failure() const { return {}; }
+    // Called once the header is found: a CSV keeps the separator the header line used.
+    virtual void headerFound() {}
+    // What an empty cell in the middle of a block usually is, for the message that refuses it.
+    virtual std::string_view emptyCellHint() const = 0;
+    // Whether a row may end early, its last cells empty (a worksheet keeps no empty cells; a CSV
+    // writes every field of a row).
+    virtual bool rowsMayEndEarly() const { return false; }
+    // Lines counted, for a CSV whose records span several lines; rows otherwise.
+    virtual long long linesRead() const = 0;
+    virtual bool sawSeparatorLine() const { return false; }
+};
+
+// A worksheet's merged ranges: a range's first cell gives its value to every other cell of it, as
+// the sheet shows it. Rows come in order; only the ranges still to come are kept.
+class MergedRanges {
+public:
+    struct Range {
+        long long firstRow, lastRow;  // from 1
+        long long firstColumn, lastColumn;  // from 1
+    };
+    void add(const Range& range);
+    // Fills the row's cells that lie in a range under or beside its first cell, which this row or
+    // an earlier one gave.
+    void fill(long long row, std::vector<Cell>& cells);
+    bool empty() const { return ranges_.empty(); }
+
+private:
+    struct Kept {
+        Range range;
+        Cell value;
+    };
+    std::vector<Kept> ranges_;
+};
+
+// A worksheet cell's reference ("AB12") as its column and row, from 1; nothing if it is none.
+struct CellReference {
+    long long row, column;
+};
+std::optional<CellReference> readCellReference(std::string_view reference);
+
+// A cell's text without the characters no message may write raw: every control character shown
+// as its code (U+001B), a line break as a space.
+std::string visibleText(std::string_view text);
+// Whether a cell holds a control character (a tab and a line break are blanks).
+bool holdsControlCharacter(std::string_view text);
+
+}  // namespace tarnvik

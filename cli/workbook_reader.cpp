@@ -1,0 +1,842 @@
+#include "cli/workbook_reader.h"
+
+#include "engine/concat.h"
+#include "engine/numeric_text.h"
+
+#include <expat.h>
+#include <freexl.h>
+#include <zip.h>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace tarnvik {
+namespace {
+
+// Bounds that keep memory flat whatever the file: a worksheet's own limits, and a cell's text as
+// long as a CSV record may be.
+constexpr long long lastColumn = 16384;
+constexpr long long lastRow = 1048576;
+constexpr std::size_t cellTextLimit = 64 * 1024;
+constexpr std::size_t sharedTextLimit = 256 * 1024 * 1024;
+
+constexpr std::string_view damaged = "工作簿已损坏，无法读取";
+
+std::string workbookFailure(std::string_view path, std::string_view why) {
+    return concat({"无法读取工作簿“", path, "”：", why});
+}
+
+// ---- Zipped XML (.xlsx, .ods): libzip reads the entries, expat parses them as they stream. ----
+
+class ZipArchive {
+public:
+    explicit ZipArchive(const std::string& path) {
+        int error = 0;
+        archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    }
+    ~ZipArchive() {
+        if (archive_) zip_discard(archive_);
+    }
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    bool isOpen() const { return archive_ != nullptr; }
+    bool has(const std::string& name) const {
+        return archive_ && zip_name_locate(archive_, name.c_str(), 0) >= 0;
+    }
+    zip_t* get() const { return archive_; }
+
+private:
+    zip_t* archive_ = nullptr;
+};
+
+// An entry read piece by piece.
+class ZipEntry {
+public:
+    ZipEntry(const ZipArchive& archive, const std::string& name)
+        : file_(archive.get() ? zip_fopen(archive.get(), name.c_str(), 0) : nullptr) {}
+    ~ZipEntry() {
+        if (file_) zip_fclose(file_);
+    }
+    ZipEntry(const ZipEntry&) = delete;
+    ZipEntry& operator=(const ZipEntry&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    // The next piece; empty at the end. Fails (nothing) when the entry is damaged.
+    std::optional<std::string_view> read() {
+        const zip_int64_t got = zip_fread(file_, buffer_.data(), buffer_.size());
+        if (got < 0) return std::nullopt;
+        return std::string_view(buffer_.data(), static_cast<std::size_t>(got));
+    }
+
+private:
+    zip_file_t* file_;
+    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+};
+
+// An element's name or an attribute's without its namespace: expat gives "uri|local".
+std::string_view localName(const XML_Char* name) {
+    const std::string_view whole(name);
+    const auto bar = whole.rfind('|');
+    return bar == std::string_view::npos ? whole : whole.substr(bar + 1);
+}
+
+const XML_Char* attribute(const XML_Char** attributes, std::string_view name) {
+    for (std::size_t i = 0; attributes[i]; i += 2)
+        if (localName(attributes[i]) == name) return attributes[i + 1];
+    return nullptr;
+}
+
+// A parser whose handlers are the overridden members; fed piece by piece.
+class XmlReader {
+public:
+    XmlReader() : parser_(XML_ParserCreateNS(nullptr, '|')) {
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(
+            parser_,
+            [](void* self, const XML_Char* name, const XML_Char** attributes) {
+                static_cast<XmlReader*>(self)->start(localName(name), attributes);
+            },
+            [](void* self, const XML_Char* name) {
+                static_cast<XmlReader*>(self)->end(localName(name));
+            });
+        XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* text, int length) {
+            static_cast<XmlReader*>(self)->text(std::string_view(text, static_cast<std::size_t>(length)));
+        });
+    }
+    virtual ~XmlReader() { XML_ParserFree(parser_); }
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    bool feed(std::string_view piece, bool last) {
+        return XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), last) !=
+               XML_STATUS_ERROR;
+    }
+
+    // Parses a whole entry; false when it is missing or damaged.
+    bool parseEntry(const ZipArchive& archive, const std::string& name) {
+        ZipEntry entry(archive, name);
+        if (!entry.isOpen()) return false;
+        while (true) {
+            const auto piece = entry.read();
+            if (!piece) return false;
+            if (!feed(*piece, piece->empty())) return false;
+            if (piece->empty()) return true;
+        }
+    }
+
+protected:
+    virtual void start(std::string_view name, const XML_Char** attributes) = 0;
+    virtual void end(std::string_view) {}
+    virtual void text(std::string_view) {}
+
+private:
+    XML_Parser parser_;
+};
+
+// The text of a cell, kept within its bound; past it the cell is marked too long.
+class CellText {
+public:
+    void clear() {
+        text_.clear();
+        tooLong_ = false;
+    }
+    void append(std::string_view piece) {
+        if (text_.size() + piece.size() > cellTextLimit)
+            tooLong_ = true;
+        else
+            text_.append(piece);
+    }
+    std::string& text() { return text_; }
+    bool tooLong() const { return tooLong_; }
+
+private:
+    std::string text_;
+    bool tooLong_ = false;
+};
+
+Refusal cellTooLong() {
+    return {std::string(refusal::recordTooLong.code),
+            concat({refusal::recordTooLong.text, "，单元格超过",
+                    numberToText(static_cast<double>(cellTextLimit)), "字节"})};
+}
+
+// A number as the engine writes it, from the digits a workbook stores ("0.30000000000000004" as
+// the spreadsheet shows it, 0.3).
+Cell numberCell(std::string_view digits) {
+    if (const auto value = parseStrictNumber(digits)) return {CellKind::number, numberToText(*value)};
+    return {CellKind::text, std::string(digits)};
+}
+
+// A day as a spreadsheet counts it: days from 1899-12-30 (1904-01-01 in a workbook that counts
+// from 1904), 1900-02-29 included, as Excel has it.
+std::string dateOfSerial(double serial, bool from1904) {
+    long long days = static_cast<long long>(serial);
+    if (!from1904 && days < 61) days += 1;  // Excel's 1900-02-29, which never was
+    long long z = days + (from1904 ? 1462 : 0) - 25569 + 719468;  // to days from 1970, then 0000-03-01
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long dayOfEra = z - era * 146097;
+    const long long yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthIndex = (5 * dayOfYear + 2) / 153;
+    const long long day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const long long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    const auto two = [](long long n) {
+        return concat({n < 10 ? "0" : "", numberToText(static_cast<double>(n))});
+    };
+    return concat({numberToText(static_cast<double>(year)), "-", two(month), "-", two(day)});
+}
+
+// Whether a number format shows a date or a time: y, m, d, h or s outside quoted text, brackets
+// (colours, locales) and escaped characters, or one of the built-in date formats.
+bool isDateFormat(int id, std::string_view code) {
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+        (id >= 50 && id <= 58))
+        return true;
+    bool quoted = false, bracket = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char ch = code[i];
+        if (quoted) {
+            quoted = ch != '"';
+        } else if (bracket) {
+            bracket = ch != ']';
+        } else if (ch == '"') {
+            quoted = true;
+        } else if (ch == '[') {
+            bracket = true;
+        } else if (ch == '\\' || ch == '_' || ch == '*') {
+            ++i;
+        } else if (std::string_view("ymdhsYMDHS").find(ch) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- .xlsx ----
+
+// The workbook's sheets in order, where each one's part is, and whether it counts days from 1904.
+class XlsxWorkbook final : public XmlReader {
+public:
+    struct Sheet {
+        std::string name, relation;
+    };
+    std::vector<Sheet> sheets;
+    bool from1904 = false;
+
+protected:
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name == "workbookPr") {
+            const XML_Char* date1904 = attribute(attributes, "date1904");
+            from1904 = date1904 && (std::string_view(date1904) == "1" ||
+                                    std::string_view(date1904) == "true");
+        } else if (name == "sheet") {
+            const XML_Char* sheetName = attribute(attributes, "name");
+            const XML_Char* id = attribute(attributes, "id");
+            if (sheetName && id) sheets.push_back({sheetName, id});
+        }
+    }
+};
+
+class XlsxRelations final : public XmlReader {
+public:
+    std::map<std::string, std::string> targets;  // by the relation's id
+    std::map<std::string, std::string> byType;   // the part of a type (its last word)
+
+protected:
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name != "Relationship") return;
+        const XML_Char* id = attribute(attributes, "Id");
+        const XML_Char* target = attribute(attributes, "Target");
+        const XML_Char* type = attribute(attributes, "Type");
+        if (!id || !target) return;
+        std::string part(target);
+        part = part.starts_with('/') ? part.substr(1) : concat({"xl/", part});
+        targets[id] = part;
+        if (type) {
+            const std::string_view whole(type);
+            byType[std::string(whole.substr(whole.rfind('/') + 1))] = part;
+        }
+    }
+};
+
+// Which cell formats show dates.
+class XlsxStyles final : public XmlReader {
+public:
+    std::vector<bool> dateStyles;  // by the cell's s attribute
+
+protected:
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name == "numFmt") {
+            const XML_Char* id = attribute(attributes, "numFmtId");
+            const XML_Char* code = attribute(attributes, "formatCode");
+            if (id && code) formats_[std::string(id)] = code;
+        } else if (name == "cellXfs") {
+            inCellFormats_ = true;
+        } else if (name == "xf" && inCellFormats_) {
+            const XML_Char* id = attribute(attributes, "numFmtId");
+            const std::string key = id ? id : "0";
+            const auto number = parseStrictNumber(key);
+            const auto custom = formats_.find(key);
+            dateStyles.push_back(isDateFormat(number ? static_cast<int>(*number) : 0,
+                                              custom == formats_.end() ? "" : custom->second));
+        }
+    }
+    void end(std::string_view name) override {
+        if (name == "cellXfs") inCellFormats_ = false;
+    }
+
+private:
+    std::map<std::string, std::string> formats_;
+    bool inCellFormats_ = false;
+};
+
+// The shared strings: each <si>'s text, its runs joined, its phonetic guides left out.
+class XlsxSharedStrings final : public XmlReader {
+public:
+    std::vector<std::string> strings;
+    bool tooLarge = false;
+
+protected:
+    void start(std::string_view name, const XML_Char**) override {
+        if (name == "si") current_.clear();
+        if (name == "rPh") ++phonetic_;
+        if (name == "t") inText_ = true;
+    }
+    void end(std::string_view name) override {
+        if (name == "si") {
+            total_ += current_.size();
+            tooLarge = tooLarge || total_ > sharedTextLimit;
+            strings.push_back(tooLarge ? std::string() : current_);
+        }
+        if (name == "rPh") --phonetic_;
+        if (name == "t") inText_ = false;
+    }
+    void text(std::string_view piece) override {
+        if (inText_ && phonetic_ == 0 && current_.size() < cellTextLimit + 1) current_.append(piece);
+    }
+
+private:
+    std::string current_;
+    std::size_t total_ = 0;
+    int phonetic_ = 0;
+    bool inText_ = false;
+};
+
+// The merged ranges of a worksheet, which it lists after its cells: read in a pass of their own.
+class XlsxMerges final : public XmlReader {
+public:
+    MergedRanges ranges;
+
+protected:
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name != "mergeCell") return;
+        const XML_Char* ref = attribute(attributes, "ref");
+        if (!ref) return;
+        const std::string_view range(ref);
+        const auto colon = range.find(':');
+        if (colon == std::string_view::npos) return;
+        const auto first = readCellReference(range.substr(0, colon));
+        const auto last = readCellReference(range.substr(colon + 1));
+        if (first && last)
+            ranges.add({first->row, last->row, first->column, last->column});
+    }
+};
+
+// A worksheet's rows, parsed as its entry streams.
+class XlsxSheet final : public XmlReader, public TableSource {
+public:
+    XlsxSheet(std::string path, std::unique_ptr<ZipArchive> archive, const std::string& part,
+              std::vector<std::string> strings, std::vector<bool> dateStyles, bool from1904,
+              MergedRanges merges)
+        : path_(std::move(path)), archive_(std::move(archive)), entry_(*archive_, part),
+          strings_(std::move(strings)),
+          dateStyles_(std::move(dateStyles)), from1904_(from1904), merges_(std::move(merges)) {}
+
+    bool next(TableRow& row) override {
+        while (ready_.empty() && !ended_) readMore();
+        if (ready_.empty()) return false;
+        row = std::move(ready_.front());
+        ready_.pop_front();
+        return true;
+    }
+    std::string failure() const override { return failure_; }
+    std::string_view emptyCellHint() const override { return {}; }
+    bool rowsMayEndEarly() const override { return true; }
+    long long linesRead() const override { return lastRowNumber_; }
+
+protected:
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name == "row") {
+            const XML_Char* r = attribute(attributes, "r");
+            const auto number = r ? parseStrictNumber(r) : std::nullopt;
+            row_ = {};
+            row_.line = number && *number > static_cast<double>(lastRowNumber_) &&
+                                *number <= static_cast<double>(lastRow)
+                            ? static_cast<long long>(*number)
+                            : lastRowNumber_ + 1;
+            lastRowNumber_ = row_.line;
+            column_ = 0;
+        } else if (name == "c") {
+            const XML_Char* r = attribute(attributes, "r");
+            const auto reference = r ? readCellReference(r) : std::nullopt;
+            column_ = reference && reference->column > column_ ? reference->column : column_ + 1;
+            const XML_Char* type = attribute(attributes, "t");
+            type_ = type ? type : "n";
+            const XML_Char* style = attribute(attributes, "s");
+            const auto index = style ? parseStrictNumber(style) : std::nullopt;
+            dateStyle_ = index && *index >= 0 && *index < static_cast<double>(dateStyles_.size()) &&
+                         dateStyles_[static_cast<std::size_t>(*index)];
+            value_.clear();
+        } else if (name == "v" || (name == "t" && type_ == "inlineStr")) {
+            inValue_ = true;
+        } else if (name == "rPh") {
+            ++phonetic_;
+        }
+    }
+
+    void end(std::string_view name) override {
+        if (name == "v" || name == "t") {
+            inValue_ = false;
+        } else if (name == "rPh") {
+            --phonetic_;
+        } else if (name == "c") {
+            endCell();
+        } else if (name == "row") {
+            merges_.fill(row_.line, row_.cells);
+            ready_.push_back(std::move(row_));
+            row_ = {};
+        }
+    }
+
+    void text(std::string_view piece) override {
+        if (inValue_ && phonetic_ == 0) value_.append(piece);
+    }
+
+private:
+    void endCell() {
+        if (column_ > lastColumn) return;
+        if (value_.tooLong()) {
+            row_.unreadable = cellTooLong();
+            return;
+        }
+        Cell cell;
+        std::string& value = value_.text();
+        if (type_ == "s") {
+            const auto index = parseStrictNumber(value);
+            if (index && *index >= 0 && *index < static_cast<double>(strings_.size()))
+                cell = {CellKind::text, strings_[static_cast<std::size_t>(*index)]};
+            else
+                row_.unreadable = Refusal{"workbook-damaged", std::string(damaged)};
+        } else if (type_ == "str" || type_ == "inlineStr") {
+            cell = {CellKind::text, value};
+        } else if (type_ == "b") {
+            cell = {CellKind::boolean, value == "1" ? "TRUE" : "FALSE"};
+        } else if (type_ == "e") {
+            cell = {CellKind::error, value};
+        } else if (type_ == "d") {
+            cell = {CellKind::date, value.substr(0, value.find('T'))};
+        } else if (!value.empty()) {
+            const auto serial = parseStrictNumber(value);
+            cell = dateStyle_ && serial ? Cell{CellKind::date, dateOfSerial(*serial, from1904_)}
+                                        : numberCell(value);
+        }
+        if (cell.kind == CellKind::text && cell.text.empty()) cell.kind = CellKind::empty;
+        if (cell.kind == CellKind::empty) return;
+        row_.cells.resize(static_cast<std::size_t>(column_));
+        row_.cells.back() = std::move(cell);
+        value_.clear();
+    }
+
+    void readMore() {
+        if (!entry_.isOpen()) return fail();
+        const auto piece = entry_.read();
+        if (!piece || !feed(*piece, piece->empty())) return fail();
+        ended_ = piece->empty();
+    }
+
+    void fail() {
+        failure_ = workbookFailure(path_, damaged);
+        ended_ = true;
+    }
+
+    std::string path_;
+    std::unique_ptr<ZipArchive> archive_;
+    ZipEntry entry_;
+    std::vector<std::string> strings_;
+    std::vector<bool> dateStyles_;
+    bool from1904_;
+    MergedRanges merges_;
+    std::deque<TableRow> ready_;
+    TableRow row_;
+    long long lastRowNumber_ = 0;
+    long long column_ = 0;
+    std::string type_;
+    bool dateStyle_ = false;
+    CellText value_;
+    bool inValue_ = false;
+    int phonetic_ = 0;
+    bool ended_ = false;
+    std::string failure_;
+};
+
+std::string sheetNames(const std::vector<std::string>& names) {
+    return names.empty() ? std::string("（无）") : joined(names);
+}
+
+std::string noSuchSheet(const std::string& wanted, const std::vector<std::string>& names) {
+    return concat({"工作簿中没有名为“", wanted, "”的工作表；有：", sheetNames(names)});
+}
+
+OpenedWorkbook openXlsx(const std::string& path, const std::optional<std::string>& worksheet) {
+    auto archive = std::make_unique<ZipArchive>(path);
+    XlsxWorkbook book;
+    XlsxRelations relations;
+    if (!book.parseEntry(*archive, "xl/workbook.xml") ||
+        !relations.parseEntry(*archive, "xl/_rels/workbook.xml.rels"))
+        return {nullptr, workbookFailure(path, damaged)};
+    std::vector<std::string> names;
+    const XlsxWorkbook::Sheet* chosen = nullptr;
+    for (const auto& sheet : book.sheets) {
+        names.push_back(sheet.name);
+        if (!chosen && (!worksheet || *worksheet == sheet.name)) chosen = &sheet;
+    }
+    if (!chosen)
+        return {nullptr, workbookFailure(path, worksheet ? noSuchSheet(*worksheet, names)
+                                                         : std::string("工作簿中没有工作表"))};
+    const auto part = relations.targets.find(chosen->relation);
+    if (part == relations.targets.end()) return {nullptr, workbookFailure(path, damaged)};
+
+    XlsxSharedStrings strings;
+    if (const auto shared = relations.byType.find("sharedStrings");
+        shared != relations.byType.end() && archive->has(shared->second)) {
+        if (!strings.parseEntry(*archive, shared->second)) return {nullptr, workbookFailure(path, damaged)};
+        if (strings.tooLarge)
+            return {nullptr, workbookFailure(path, "工作簿中的文字超过256 MiB，无法读取")};
+    }
+    XlsxStyles styles;
+    if (const auto style = relations.byType.find("styles");
+        style != relations.byType.end() && archive->has(style->second) &&
+        !styles.parseEntry(*archive, style->second))
+        return {nullptr, workbookFailure(path, damaged)};
+    XlsxMerges merges;
+    if (!merges.parseEntry(*archive, part->second)) return {nullptr, workbookFailure(path, damaged)};
+    auto sheet = std::make_unique<XlsxSheet>(path, std::move(archive), part->second,
+                                             std::move(strings.strings),
+                                             std::move(styles.dateStyles), book.from1904,
+                                             std::move(merges.ranges));
+    return {std::move(sheet), {}};
+}
+
+// ---- .ods ----
+
+// The table of an OpenDocument spreadsheet's content, row by row: repeated rows and cells
+// written out (a blank repeat once), spanned cells as merged ranges.
+class OdsSheet final : public XmlReader, public TableSource {
+public:
+    OdsSheet(std::string path, std::unique_ptr<ZipArchive> archive,
+             std::optional<std::string> worksheet)
+        : path_(std::move(path)), archive_(std::move(archive)), entry_(*archive_, "content.xml"),
+          wanted_(std::move(worksheet)) {}
+
+    bool next(TableRow& row) override {
+        while (ready_.empty() && !ended_) readMore();
+        if (ready_.empty()) {
+            if (failure_.empty() && !found_)
+                failure_ = workbookFailure(path_, wanted_ ? noSuchSheet(*wanted_, names_)
+                                                          : std::string("工作簿中没有工作表"));
+            return false;
+        }
+        row = std::move(ready_.front());
+        ready_.pop_front();
+        return true;
+    }
+    std::string failure() const override { return failure_; }
+    std::string_view emptyCellHint() const override { return {}; }
+    bool rowsMayEndEarly() const override { return true; }
+    long long linesRead() const override { return rowNumber_; }
+
+protected:
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name == "table") {
+            const XML_Char* tableName = attribute(attributes, "name");
+            names_.emplace_back(tableName ? tableName : "");
+            inTable_ = !found_ && !done_ && (!wanted_ || *wanted_ == names_.back());
+            found_ = found_ || inTable_;
+            return;
+        }
+        if (!inTable_) return;
+        if (name == "table-row") {
+            const XML_Char* repeated = attribute(attributes, "number-rows-repeated");
+            rowRepeats_ = repeatCount(repeated, lastRow);
+            row_ = {};
+            column_ = 0;
+        } else if (name == "table-cell" || name == "covered-table-cell") {
+            startCell(name == "covered-table-cell", attributes);
+        } else if (inCell_ && annotation_ == 0 && name == "p") {
+            if (paragraphs_++ > 0) value_.append("\n");
+        } else if (inCell_ && name == "s") {
+            const XML_Char* count = attribute(attributes, "c");
+            value_.append(std::string(static_cast<std::size_t>(repeatCount(count, 1000)), ' '));
+        } else if (inCell_ && name == "tab") {
+            value_.append("\t");
+        } else if (inCell_ && name == "line-break") {
+            value_.append("\n");
+        } else if (inCell_ && name == "annotation") {
+            ++annotation_;
+        }
+    }
+
+    void end(std::string_view name) override {
+        if (name == "table" && inTable_) {
+            inTable_ = false;
+            done_ = true;
+        }
+        if (!inTable_) return;
+        if (name == "annotation") {
+            --annotation_;
+        } else if (name == "table-cell" || name == "covered-table-cell") {
+            endCell();
+        } else if (name == "table-row") {
+            endRow();
+        }
+    }
+
+    void text(std::string_view piece) override {
+        if (inCell_ && annotation_ == 0) value_.append(piece);
+    }
+
+private:
+    static long long repeatCount(const XML_Char* text, long long most) {
+        const auto count = text ? parseStrictNumber(text) : std::nullopt;
+        if (!count || *count < 1) return 1;
+        return *count > static_cast<double>(most) ? most : static_cast<long long>(*count);
+    }
+
+    void startCell(bool covered, const XML_Char** attributes) {
+        inCell_ = true;
+        paragraphs_ = 0;
+        value_.clear();
+        cell_ = {};
+        cellRepeats_ = repeatCount(attribute(attributes, "number-columns-repeated"), lastColumn);
+        if (covered) return;  // a merged range's value comes from its first cell
+        const XML_Char* type = attribute(attributes, "value-type");
+        const std::string_view kind = type ? type : "";
+        const auto valueOf = [&](std::string_view key) {
+            const XML_Char* value = attribute(attributes, key);
+            return std::string(value ? value : "");
+        };
+        if (kind == "float" || kind == "percentage" || kind == "currency") {
+            cell_ = numberCell(valueOf("value"));
+        } else if (kind == "boolean") {
+            cell_ = {CellKind::boolean, valueOf("boolean-value") == "true" ? "TRUE" : "FALSE"};
+        } else if (kind == "date") {
+            const std::string date = valueOf("date-value");
+            cell_ = {CellKind::date, date.substr(0, date.find('T'))};
+        } else if (kind == "time") {
+            cell_ = {CellKind::date, valueOf("time-value")};
+        } else {
+            textCell_ = true;  // a string, or a cell that holds only text
+        }
+        const long long rows = repeatCount(attribute(attributes, "number-rows-spanned"), lastRow);
+        const long long columns =
+            repeatCount(attribute(attributes, "number-columns-spanned"), lastColumn);
+        if (rows > 1 || columns > 1)
+            merges_.add({rowNumber_ + 1, rowNumber_ + rows, column_ + 1, column_ + columns});
+    }
+
+    void endCell() {
+        inCell_ = false;
+        if (textCell_) {
+            textCell_ = false;
+            if (value_.tooLong()) row_.unreadable = cellTooLong();
+            cell_ = {value_.text().empty() ? CellKind::empty : CellKind::text, value_.text()};
+        }
+        const bool blank = cell_.kind == CellKind::empty;
+        // A blank run to the row's end (a sheet's unused columns) takes no room.
+        for (long long i = 0; i < cellRepeats_ && column_ < lastColumn; ++i) {
+            ++column_;
+            if (blank) continue;
+            row_.cells.resize(static_cast<std::size_t>(column_));
+            row_.cells.back() = cell_;
+        }
+    }
+
+    void endRow() {
+        const bool blank = row_.cells.empty();
+        // A blank run of rows (a sheet's unused rows) is one blank row.
+        const long long repeats = blank && merges_.empty() ? 1 : rowRepeats_;
+        for (long long i = 0; i < repeats && rowNumber_ < lastRow; ++i) {
+            TableRow row = row_;
+            row.line = ++rowNumber_;
+            merges_.fill(row.line, row.cells);
+            ready_.push_back(std::move(row));
+        }
+        if (blank && merges_.empty()) rowNumber_ += rowRepeats_ - 1;
+    }
+
+    void readMore() {
+        if (!entry_.isOpen()) return fail();
+        const auto piece = entry_.read();
+        if (!piece || !feed(*piece, piece->empty())) return fail();
+        ended_ = piece->empty() || done_;
+    }
+
+    void fail() {
+        failure_ = workbookFailure(path_, damaged);
+        ended_ = true;
+    }
+
+    std::string path_;
+    std::unique_ptr<ZipArchive> archive_;
+    ZipEntry entry_;
+    std::optional<std::string> wanted_;
+    std::vector<std::string> names_;
+    bool found_ = false, inTable_ = false, done_ = false, ended_ = false;
+    std::deque<TableRow> ready_;
+    TableRow row_;
+    long long rowNumber_ = 0, column_ = 0, rowRepeats_ = 1, cellRepeats_ = 1;
+    bool inCell_ = false, textCell_ = false;
+    int paragraphs_ = 0, annotation_ = 0;
+    Cell cell_;
+    CellText value_;
+    MergedRanges merges_;
+    std::string failure_;
+};
+
+OpenedWorkbook openOds(const std::string& path, const std::optional<std::string>& worksheet) {
+    auto archive = std::make_unique<ZipArchive>(path);
+    if (!archive->has("content.xml")) return {nullptr, workbookFailure(path, damaged)};
+    return {std::make_unique<OdsSheet>(path, std::move(archive), worksheet), {}};
+}
+
+// ---- .xls: FreeXL reads the old binary format. ----
+
+class XlsSheet final : public TableSource {
+public:
+    XlsSheet(const void* handle, unsigned rows, unsigned short columns)
+        : handle_(handle), rows_(rows), columns_(columns) {}
+    ~XlsSheet() override { freexl_close(handle_); }
+    XlsSheet(const XlsSheet&) = delete;
+    XlsSheet& operator=(const XlsSheet&) = delete;
+
+    bool next(TableRow& row) override {
+        if (next_ >= rows_) return false;
+        row = {};
+        row.line = next_ + 1;
+        for (unsigned short column = 0; column < columns_; ++column) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(handle_, next_, column, &value) != FREEXL_OK) continue;
+            Cell cell = cellOf(value);
+            if (cell.kind == CellKind::empty) continue;
+            row.cells.resize(column + 1u);
+            row.cells.back() = std::move(cell);
+        }
+        ++next_;
+        return true;
+    }
+    std::string_view emptyCellHint() const override {
+        return "；.xls 文件中合并的单元格只有第一格有值，请在电子表格中另存为 .xlsx 后再计算";
+    }
+    bool rowsMayEndEarly() const override { return true; }
+    long long linesRead() const override { return next_; }
+
+private:
+    static Cell cellOf(const FreeXL_CellValue& value) {
+        switch (value.type) {
+            case FREEXL_CELL_INT:
+                return {CellKind::number, numberToText(static_cast<double>(value.value.int_value))};
+            case FREEXL_CELL_DOUBLE:
+                return {CellKind::number, numberToText(value.value.double_value)};
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT: {
+                std::string text(value.value.text_value ? value.value.text_value : "");
+                if (text.size() > cellTextLimit) text.resize(cellTextLimit);
+                return {text.empty() ? CellKind::empty : CellKind::text, std::move(text)};
+            }
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME: {
+                const std::string text(value.value.text_value ? value.value.text_value : "");
+                return {CellKind::date, text.substr(0, text.find(' '))};
+            }
+            default:
+                return {};
+        }
+    }
+
+    const void* handle_;
+    unsigned rows_;
+    unsigned short columns_;
+    unsigned next_ = 0;
+};
+
+OpenedWorkbook openXls(const std::string& path, const std::optional<std::string>& worksheet) {
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
+        if (handle) freexl_close(handle);
+        return {nullptr, workbookFailure(path, damaged)};
+    }
+    unsigned int count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    std::vector<std::string> names;
+    std::optional<unsigned short> chosen;
+    for (unsigned short i = 0; i < count; ++i) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle, i, &name) != FREEXL_OK || !name) continue;
+        names.emplace_back(name);
+        if (!chosen && (!worksheet || *worksheet == names.back())) chosen = i;
+    }
+    unsigned rows = 0;
+    unsigned short columns = 0;
+    if (!chosen || freexl_select_active_worksheet(handle, *chosen) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+        freexl_close(handle);
+        return {nullptr, workbookFailure(path, worksheet && !chosen ? noSuchSheet(*worksheet, names)
+                                                                    : std::string(damaged))};
+    }
+    return {std::make_unique<XlsSheet>(handle, rows, columns), {}};
+}
+
+}  // namespace
+
+bool startsLikeWorkbook(std::string_view firstBytes) {
+    return firstBytes.starts_with("PK\x03\x04") ||
+           firstBytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+WorkbookKind workbookKind(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char first[8] = {};
+    file.read(first, sizeof first);
+    const std::string_view bytes(first, static_cast<std::size_t>(file.gcount()));
+    if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return WorkbookKind::xls;
+    if (!bytes.starts_with("PK\x03\x04")) return WorkbookKind::none;
+    const ZipArchive archive(path);
+    if (archive.has("xl/workbook.xml")) return WorkbookKind::xlsx;
+    if (archive.has("content.xml")) return WorkbookKind::ods;
+    return WorkbookKind::none;
+}
+
+OpenedWorkbook openWorkbook(const std::string& path, WorkbookKind kind,
+                            const std::optional<std::string>& worksheet) {
+    switch (kind) {
+        case WorkbookKind::xlsx:
+            return openXlsx(path, worksheet);
+        case WorkbookKind::ods:
+            return openOds(path, worksheet);
+        case WorkbookKind::xls:
+            return openXls(path, worksheet);
+        case WorkbookKind::none:
+            break;
+    }
+    return {nullptr, workbookFailure(path, damaged)};
+}
+
+}  // namespace tarnvik
