@@ -36,9 +36,16 @@ bool isBlank(const std::vector<Cell>& cells) {
     return std::all_of(cells.begin(), cells.end(), [](const Cell& cell) { return isBlank(cell); });
 }
 
-std::size_t valuesIn(const std::vector<Cell>& cells) {
-    return static_cast<std::size_t>(
-        std::count_if(cells.begin(), cells.end(), [](const Cell& cell) { return !isBlank(cell); }));
+// The one value a row holds, perhaps in several cells (a title merged across the table); nothing
+// when it holds none or more than one.
+std::optional<std::string> onlyValue(const std::vector<Cell>& cells) {
+    std::optional<std::string> value;
+    for (const Cell& cell : cells) {
+        if (isBlank(cell)) continue;
+        if (value && *value != cell.text) return std::nullopt;
+        value = cell.text;
+    }
+    return value;
 }
 
 // A row that adds up the rows above it, as institutes' tables end a block: 合计, 小计, 总计.
@@ -102,7 +109,8 @@ private:
         return counts_;
     }
 
-    // A row before the header: blank, a title (one value that names no column), or the header.
+    // A row before the header: blank, a title (one value that names no column, perhaps merged
+    // across the table), or the header.
     void beforeHeader() {
         if (row_.unreadable)
             return refuseHeader(lineNumbered(row_.line, visibleText(row_.unreadable->message)));
@@ -110,10 +118,8 @@ private:
             ++counts_.blank;
             return;
         }
-        if (valuesIn(row_.cells) == 1) {
-            const auto value = std::find_if(row_.cells.begin(), row_.cells.end(),
-                                            [](const Cell& cell) { return !isBlank(cell); });
-            const std::optional<ColumnMeaning> meaning = readHeader(trimmed(value->text));
+        if (const std::optional<std::string> title = onlyValue(row_.cells)) {
+            const std::optional<ColumnMeaning> meaning = readHeader(trimmed(*title));
             if (!meaning || (!meaning->option && !meaning->projectField)) {
                 ++counts_.titles;
                 return;
@@ -130,7 +136,8 @@ private:
             const std::string written = visibleText(trimmed(cell.text));
             const std::optional<ColumnMeaning> meaning = readHeader(written);
             if (!meaning) {
-                unknown.push_back(written);
+                if (std::find(unknown.begin(), unknown.end(), written) == unknown.end())
+                    unknown.push_back(written);
                 continue;
             }
             for (const BuildingOption* known : columns_)

@@ -742,7 +742,8 @@ public:
         return true;
     }
     std::string_view emptyCellHint() const override {
-        return "；.xls 文件中合并的单元格只有第一格有值，请在电子表格中另存为 .xlsx 后再计算";
+        return "；.xls 文件中合并的单元格只有第一格有值，公式得出的是/否值也读不出，"
+               "请在电子表格中另存为 .xlsx 后再计算";
     }
     bool rowsMayEndEarly() const override { return true; }
     long long linesRead() const override { return next_; }

@@ -45,12 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const long long rows = counts.computed + counts.notices + counts.badRows;
-        // The header line, and Excel's line naming the separator.
-        check(counts.records == rows + counts.blank + 1 + (counts.separatorLine ? 1 : 0));
+        const long long written = rows + counts.sums;
+        // The header line, titles above it, 合计 rows, and Excel's line naming the separator.
+        check(counts.records == rows + counts.blank + counts.titles + counts.sums + 1 +
+                                    (counts.separatorLine ? 1 : 0));
         check(counts.records <= counts.lines);
-        check(reports == counts.notices + counts.badRows);
+        check(reports == counts.notices + counts.badRows + counts.sums);
         if (format == tarnvik::BatchFormat::csv)
-            check(countRecords(output) == rows + 1);
+            check(countRecords(output) == written + 1);
         else
             check(output.starts_with("[") && output.ends_with("]\n"));
     }
