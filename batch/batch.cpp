@@ -48,16 +48,17 @@ std::optional<std::string> onlyValue(const std::vector<Cell>& cells) {
     return value;
 }
 
-// A row that adds up the rows above it, as institutes' tables end a block: 合计, 小计, 总计.
-bool isSumRow(const std::vector<Cell>& cells) {
+// A row that adds up the rows above it, as institutes' tables end a block: its word (合计, 小计,
+// 总计), or nothing for any other row.
+std::optional<std::string> sumWord(const std::vector<Cell>& cells) {
     for (const Cell& cell : cells) {
         if (cell.kind != CellKind::text) continue;
         std::string word = normalizedWord(cell.text);
         std::erase(word, ' ');
         for (std::size_t at; (at = word.find("\u3000")) != std::string::npos;) word.erase(at, 3);
-        if (word == "合计" || word == "小计" || word == "总计" || word == "共计") return true;
+        if (word == "合计" || word == "小计" || word == "总计" || word == "共计") return word;
     }
-    return false;
+    return std::nullopt;
 }
 
 namespace refusalOf {
@@ -94,7 +95,7 @@ public:
             return finish();
         }
         if (!headerRead_) {
-            refuseHeader(refusal::noHeader.text);
+            refuseHeader(concat({refusal::noHeader.text, table_.noHeaderHint()}));
             return finish();
         }
         write_(options_.format == BatchFormat::json ? (wroteRow_ ? "\n]\n" : "]\n") : "");
@@ -226,7 +227,7 @@ private:
                             concat({"应为", numberToText(static_cast<double>(columns_.size())),
                                     "，实为", numberToText(static_cast<double>(cells.size()))})));
         }
-        if (isSumRow(cells)) return sumRow(labelText);
+        if (const auto word = sumWord(cells)) return sumRow(labelText.empty() ? *word : labelText);
         for (std::size_t i = 0; i < columns_.size(); ++i)
             if ((columns_[i] || projectColumns_[i]) && holdsControlCharacter(cells[i].text))
                 return badRow(labelText,
@@ -288,7 +289,8 @@ private:
         if (options_.eachRow) options_.eachRow({row_.line, label, nullptr, &shown, &rowProject_});
     }
 
-    // A 合计 row is no building and no fault of the file: said, written out, and not computed.
+    // A 合计 row is no building and no fault of the file: said, written out (named by its word, so
+    // that the output read again knows it), and not computed.
     void sumRow(std::string_view label) {
         ++counts_.sums;
         const Refusal why = refused(refusalOf::sumRow);

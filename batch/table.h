@@ -39,6 +39,8 @@ public:
     virtual std::string failure() const { return {}; }
     // Called once the header is found: a CSV keeps the separator the header line used.
     virtual void headerFound() {}
+    // Where else the header may be, for the message that finds none (a workbook's other sheets).
+    virtual std::string noHeaderHint() const { return {}; }
     // What an empty cell in the middle of a block usually is, for the message that refuses it.
     virtual std::string_view emptyCellHint() const = 0;
     // Whether a row may end early, its last cells empty (a worksheet keeps no empty cells; a CSV

@@ -2,11 +2,17 @@
 
 #include "engine/concat.h"
 #include "engine/numeric_text.h"
+#include "engine/utf8_text.h"
 
 #include <expat.h>
 #include <freexl.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
 #include <zip.h>
 
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -354,10 +360,11 @@ class XlsxSheet final : public XmlReader, public TableSource {
 public:
     XlsxSheet(std::string path, std::unique_ptr<ZipArchive> archive, const std::string& part,
               std::vector<std::string> strings, std::vector<bool> dateStyles, bool from1904,
-              MergedRanges merges)
+              MergedRanges merges, std::string hint)
         : path_(std::move(path)), archive_(std::move(archive)), entry_(*archive_, part),
           strings_(std::move(strings)),
-          dateStyles_(std::move(dateStyles)), from1904_(from1904), merges_(std::move(merges)) {}
+          dateStyles_(std::move(dateStyles)), from1904_(from1904), merges_(std::move(merges)),
+          hint_(std::move(hint)) {}
 
     bool next(TableRow& row) override {
         while (ready_.empty() && !ended_) readMore();
@@ -367,6 +374,7 @@ public:
         return true;
     }
     std::string failure() const override { return failure_; }
+    std::string noHeaderHint() const override { return hint_; }
     std::string_view emptyCellHint() const override { return {}; }
     bool rowsMayEndEarly() const override { return true; }
     long long linesRead() const override { return lastRowNumber_; }
@@ -473,6 +481,7 @@ private:
     std::vector<bool> dateStyles_;
     bool from1904_;
     MergedRanges merges_;
+    std::string hint_;
     std::deque<TableRow> ready_;
     TableRow row_;
     long long lastRowNumber_ = 0;
@@ -488,6 +497,15 @@ private:
 
 std::string sheetNames(const std::vector<std::string>& names) {
     return names.empty() ? std::string("（无）") : joined(names);
+}
+
+// Where the header may be when the sheet read has none: the workbook's other sheets.
+std::string otherSheetsHint(const std::string& read, const std::vector<std::string>& names) {
+    std::vector<std::string> others;
+    for (const std::string& name : names)
+        if (name != read) others.push_back(name);
+    if (others.empty()) return concat({"（工作表“", read, "”）"});
+    return concat({"（工作表“", read, "”；用 --worksheet 选择其他工作表：", joined(others), "）"});
 }
 
 std::string noSuchSheet(const std::string& wanted, const std::vector<std::string>& names) {
@@ -530,7 +548,8 @@ OpenedWorkbook openXlsx(const std::string& path, const std::optional<std::string
     auto sheet = std::make_unique<XlsxSheet>(path, std::move(archive), part->second,
                                              std::move(strings.strings),
                                              std::move(styles.dateStyles), book.from1904,
-                                             std::move(merges.ranges));
+                                             std::move(merges.ranges),
+                                             otherSheetsHint(chosen->name, names));
     return {std::move(sheet), {}};
 }
 
@@ -558,6 +577,9 @@ public:
         return true;
     }
     std::string failure() const override { return failure_; }
+    std::string noHeaderHint() const override {
+        return found_ ? otherSheetsHint(readName_, names_) : std::string();
+    }
     std::string_view emptyCellHint() const override { return {}; }
     bool rowsMayEndEarly() const override { return true; }
     long long linesRead() const override { return rowNumber_; }
@@ -568,6 +590,7 @@ protected:
             const XML_Char* tableName = attribute(attributes, "name");
             names_.emplace_back(tableName ? tableName : "");
             inTable_ = !found_ && !done_ && (!wanted_ || *wanted_ == names_.back());
+            if (inTable_) readName_ = names_.back();
             found_ = found_ || inTable_;
             return;
         }
@@ -698,6 +721,7 @@ private:
     ZipEntry entry_;
     std::optional<std::string> wanted_;
     std::vector<std::string> names_;
+    std::string readName_;
     bool found_ = false, inTable_ = false, done_ = false, ended_ = false;
     std::deque<TableRow> ready_;
     TableRow row_;
@@ -716,12 +740,147 @@ OpenedWorkbook openOds(const std::string& path, const std::optional<std::string>
     return {std::make_unique<OdsSheet>(path, std::move(archive), worksheet), {}};
 }
 
-// ---- .xls: FreeXL reads the old binary format. ----
+// ---- .xls: FreeXL reads the old binary format's cells. ----
+
+// What FreeXL leaves out of an .xls worksheet: its merged ranges, and the truth values, errors and
+// texts its formulas last gave. Read from the worksheet's records in the workbook stream, which
+// libgsf takes out of its compound file.
+struct XlsExtras {
+    MergedRanges merges;
+    std::map<std::pair<long long, long long>, Cell> formulaCells;  // by row and column, from 1
+};
+
+// The workbook stream's bytes; nothing when the file holds none.
+std::optional<std::string> xlsWorkbookStream(const std::string& path) {
+    static const bool initialised = [] {
+        gsf_init();
+        return true;
+    }();
+    (void)initialised;
+    GsfInput* file = gsf_input_stdio_new(path.c_str(), nullptr);
+    if (!file) return std::nullopt;
+    GsfInfile* ole = gsf_infile_msole_new(file, nullptr);
+    g_object_unref(file);
+    if (!ole) return std::nullopt;
+    GsfInput* stream = gsf_infile_child_by_name(ole, "Workbook");
+    if (!stream) stream = gsf_infile_child_by_name(ole, "Book");
+    g_object_unref(ole);
+    if (!stream) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(gsf_input_size(stream)), '\0');
+    const bool read =
+        bytes.empty() || gsf_input_read(stream, bytes.size(),
+                                        reinterpret_cast<guint8*>(bytes.data())) != nullptr;
+    g_object_unref(stream);
+    if (!read) return std::nullopt;
+    return bytes;
+}
+
+unsigned short u16(std::string_view bytes, std::size_t at) {
+    return static_cast<unsigned short>(static_cast<unsigned char>(bytes[at]) |
+                                       (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+std::uint32_t u32(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(u16(bytes, at)) |
+           (static_cast<std::uint32_t>(u16(bytes, at + 2)) << 16);
+}
+
+// Calls `each` with every record's type and body from `at` to the substream's end record.
+template <typename Each>
+void forEachRecord(std::string_view stream, std::size_t at, Each each) {
+    constexpr unsigned short endOfSubstream = 0x000A;
+    while (at + 4 <= stream.size()) {
+        const unsigned short type = u16(stream, at);
+        const std::size_t length = u16(stream, at + 2);
+        if (at + 4 + length > stream.size()) return;
+        each(type, stream.substr(at + 4, length));
+        if (type == endOfSubstream) return;
+        at += 4 + length;
+    }
+}
+
+// An error's text as spreadsheets write it, from its BIFF code.
+std::string_view xlsErrorText(unsigned char code) {
+    switch (code) {
+        case 0x00: return "#NULL!";
+        case 0x07: return "#DIV/0!";
+        case 0x0F: return "#VALUE!";
+        case 0x17: return "#REF!";
+        case 0x1D: return "#NAME?";
+        case 0x24: return "#NUM!";
+        default: return "#N/A";
+    }
+}
+
+// A STRING record's text (a formula's text result): compressed Latin-1 or UTF-16LE.
+std::string xlsString(std::string_view body) {
+    if (body.size() < 3) return {};
+    const std::size_t count = u16(body, 0);
+    const bool wide = (static_cast<unsigned char>(body[2]) & 1) != 0;
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = 3 + i * (wide ? 2 : 1);
+        if (at + (wide ? 2 : 1) > body.size()) break;
+        appendUtf8(text, wide ? u16(body, at) : static_cast<unsigned char>(body[at]));
+    }
+    return text;
+}
+
+// The extras of the workbook's `sheet`-th worksheet; nothing when its records cannot be found.
+std::optional<XlsExtras> readXlsExtras(const std::string& path, unsigned sheet) {
+    constexpr unsigned short boundSheet = 0x0085, mergedCells = 0x00E5, formula = 0x0006,
+                             string = 0x0207;
+    const std::optional<std::string> stream = xlsWorkbookStream(path);
+    if (!stream) return std::nullopt;
+    std::vector<std::size_t> worksheets;
+    forEachRecord(*stream, 0, [&](unsigned short type, std::string_view body) {
+        if (type == boundSheet && body.size() >= 6 && body[5] == 0) worksheets.push_back(u32(body, 0));
+    });
+    if (sheet >= worksheets.size()) return std::nullopt;
+    XlsExtras extras;
+    std::optional<std::pair<long long, long long>> awaitingText;  // a formula whose text follows
+    forEachRecord(*stream, worksheets[sheet], [&](unsigned short type, std::string_view body) {
+        if (type == mergedCells && body.size() >= 2) {
+            const std::size_t count = u16(body, 0);
+            for (std::size_t i = 0; i < count && 2 + i * 8 + 8 <= body.size(); ++i) {
+                const std::size_t at = 2 + i * 8;
+                extras.merges.add({u16(body, at) + 1LL, u16(body, at + 2) + 1LL,
+                                   u16(body, at + 4) + 1LL, u16(body, at + 6) + 1LL});
+            }
+        } else if (type == formula && body.size() >= 14) {
+            awaitingText.reset();
+            const std::pair<long long, long long> at{u16(body, 0) + 1LL, u16(body, 2) + 1LL};
+            // A number is the result's 8 bytes as a little-endian double; a result that is no
+            // number marks its last two bytes, and its first says what it is.
+            if (u16(body, 12) != 0xFFFF) {
+                std::uint64_t bits = 0;
+                for (int i = 7; i >= 0; --i)
+                    bits = (bits << 8) | static_cast<unsigned char>(body[6 + static_cast<std::size_t>(i)]);
+                double number = 0;
+                std::memcpy(&number, &bits, sizeof number);
+                extras.formulaCells[at] = {CellKind::number, numberToText(number)};
+                return;
+            }
+            const auto kind = static_cast<unsigned char>(body[6]);
+            const auto value = static_cast<unsigned char>(body[8]);
+            if (kind == 0) awaitingText = at;
+            if (kind == 1) extras.formulaCells[at] = {CellKind::boolean, value ? "TRUE" : "FALSE"};
+            if (kind == 2) extras.formulaCells[at] = {CellKind::error, std::string(xlsErrorText(value))};
+        } else if (type == string && awaitingText) {
+            std::string text = xlsString(body);
+            if (!text.empty()) extras.formulaCells[*awaitingText] = {CellKind::text, std::move(text)};
+            awaitingText.reset();
+        }
+    });
+    return extras;
+}
 
 class XlsSheet final : public TableSource {
 public:
-    XlsSheet(const void* handle, unsigned rows, unsigned short columns)
-        : handle_(handle), rows_(rows), columns_(columns) {}
+    XlsSheet(const void* handle, unsigned rows, unsigned short columns, XlsExtras extras,
+             std::string hint)
+        : handle_(handle), rows_(rows), columns_(columns), extras_(std::move(extras)),
+          hint_(std::move(hint)) {}
     ~XlsSheet() override { freexl_close(handle_); }
     XlsSheet(const XlsSheet&) = delete;
     XlsSheet& operator=(const XlsSheet&) = delete;
@@ -734,17 +893,20 @@ public:
             FreeXL_CellValue value;
             if (freexl_get_cell_value(handle_, next_, column, &value) != FREEXL_OK) continue;
             Cell cell = cellOf(value);
-            if (cell.kind == CellKind::empty) continue;
+            if (cell.kind == CellKind::empty) {
+                const auto formula = extras_.formulaCells.find({row.line, column + 1LL});
+                if (formula == extras_.formulaCells.end()) continue;
+                cell = formula->second;
+            }
             row.cells.resize(column + 1u);
             row.cells.back() = std::move(cell);
         }
+        extras_.merges.fill(row.line, row.cells);
         ++next_;
         return true;
     }
-    std::string_view emptyCellHint() const override {
-        return "；.xls 文件中合并的单元格只有第一格有值，公式得出的是/否值也读不出，"
-               "请在电子表格中另存为 .xlsx 后再计算";
-    }
+    std::string noHeaderHint() const override { return hint_; }
+    std::string_view emptyCellHint() const override { return {}; }
     bool rowsMayEndEarly() const override { return true; }
     long long linesRead() const override { return next_; }
 
@@ -775,6 +937,8 @@ private:
     const void* handle_;
     unsigned rows_;
     unsigned short columns_;
+    XlsExtras extras_;
+    std::string hint_;
     unsigned next_ = 0;
 };
 
@@ -802,7 +966,14 @@ OpenedWorkbook openXls(const std::string& path, const std::optional<std::string>
         return {nullptr, workbookFailure(path, worksheet && !chosen ? noSuchSheet(*worksheet, names)
                                                                     : std::string(damaged))};
     }
-    return {std::make_unique<XlsSheet>(handle, rows, columns), {}};
+    std::optional<XlsExtras> extras = readXlsExtras(path, *chosen);
+    if (!extras) {
+        freexl_close(handle);
+        return {nullptr, workbookFailure(path, damaged)};
+    }
+    return {std::make_unique<XlsSheet>(handle, rows, columns, std::move(*extras),
+                                       otherSheetsHint(names[*chosen], names)),
+            {}};
 }
 
 }  // namespace

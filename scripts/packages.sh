@@ -2,9 +2,10 @@
 # Sourced by the other scripts.
 
 # fonts-noto-cjk, fonttools and brotli make the program's font subset and its WOFF2 form; libzip,
-# expat and FreeXL read workbooks, libxlsxwriter writes them.
+# expat, FreeXL and libgsf read workbooks, libxlsxwriter writes them.
 build_packages=(cmake ninja-build g++ pkgconf libfast-float-dev libfmt-dev qt6-base-dev libgl-dev
-    fonts-noto-cjk libzip-dev libexpat1-dev libfreexl-dev libxlsxwriter-dev python3-fonttools python3-brotli qt6-translations-l10n)
+    fonts-noto-cjk libzip-dev libexpat1-dev libfreexl-dev libgsf-1-dev libxlsxwriter-dev
+    python3-fonttools python3-brotli qt6-translations-l10n)
 test_packages=(locales libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils imagemagick
     dbus at-spi2-core python3-pyatspi poppler-utils)
 fuzz_packages=(clang libclang-rt-14-dev)

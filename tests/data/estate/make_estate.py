@@ -6,8 +6,9 @@ saved by LibreOffice as .xlsx, .ods and .xls (so every formula holds its value a
 and as the CSV LibreOffice saves, merged cells left empty. estate-filled.csv is the same table with
 every merged value written out.
 
-    python3 make_estate.py && for f in xlsx ods xls; do soffice --headless --convert-to $f \
-        --outdir . estate-source.xlsx; done  (see README: the fixtures are committed)
+    python3 make_estate.py, then soffice --headless --convert-to xlsx (ods, xls, and
+    'csv:Text - txt - csv (StarCalc):44,34,76' for the UTF-8 CSV) of estate-source.xlsx, each
+    renamed estate.xlsx, estate.ods, estate.xls, estate-merged.csv. The results are committed.
 """
 import csv
 import openpyxl
@@ -68,5 +69,24 @@ def main():
         csv.writer(out).writerows(filled)
 
 
+def cells():
+    """cells.xlsx: a notes sheet first, then the buildings with cells of every kind: a date where a
+    quota belongs, an error, truth values, a number with a binary real's noise."""
+    import datetime
+    book = openpyxl.Workbook()
+    book.active.title = "说明"
+    book.active.append(["本表第二页为建筑列表"])
+    sheet = book.create_sheet("建筑")
+    sheet.append(["名称", "设计总人数", "污水定额", "有地下水"])
+    sheet.append(["真值", 800, 150, False])
+    sheet.append(["日期", 800, datetime.date(2026, 1, 5), True])
+    sheet.append(["误差", 800, 0.1 + 0.2 + 149.7, True])
+    sheet.append(["错误值", None, 150, True])
+    error = sheet.cell(row=5, column=2, value="#DIV/0!")
+    error.data_type = "e"
+    book.save("cells.xlsx")
+
+
 if __name__ == "__main__":
     main()
+    cells()
