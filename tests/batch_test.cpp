@@ -446,3 +446,99 @@ TEST(Batch, NumbersCarryNoNoise) {
 
 }  // namespace
 }  // namespace tarnvik
+
+namespace tarnvik {
+namespace {
+
+struct InstituteCase {
+    std::string file;
+    std::string expected;  // the start of the output row after its number: the label, the inputs
+};
+
+class InstituteTables : public testing::TestWithParam<InstituteCase> {};
+
+// Tables as design institutes make them: a title above the header, units in the headers, the
+// columns' common Chinese names, 序号 and 备注 columns, line ends of any system, UTF-16.
+TEST_P(InstituteTables, ReadAsTheSameBuilding) {
+    BatchOptions english;
+    english.language = Language::english;
+    const auto run = runOn(GetParam().file, english);
+    EXPECT_EQ(run.reports, "") << GetParam().file;
+    EXPECT_EQ(run.counts.computed, 1) << run.output;
+    EXPECT_NE(run.output.find("," + GetParam().expected), std::string::npos) << run.output;
+}
+
+// "楼号\t设计总人数\r\n1号楼\t800\r\n" as UTF-16, little- and big-endian, with its byte order mark.
+std::string utf16(bool little) {
+    const std::u16string text = u"楼号\t设计总人数\r\n1号楼\t800\r\n";
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InstituteTables,
+    testing::Values(
+        InstituteCase{"楼号,设计总人数(人),污水定额(L/人·d),水力停留时间(h),清掏周期(d)\n"
+                      "1号楼,800,150,24,360\n",
+                      "1号楼,2,800,150,560,24,360,"},
+        InstituteCase{"建筑名称,总人数（人）,污水量定额（L/人·d）,停留时间[h],结构形式\n"
+                      "1号楼,800,150,24,混凝土低孔位\n",
+                      "1号楼,2,800,150,560,24,180,combined,concrete-low,"},
+        InstituteCase{"滨江花园化粪池计算表,,,\n\n序号,楼栋,设计人数,备注\n1,1号楼,800,含商铺\n",
+                      "1号楼,2,800,200,560,"},
+        InstituteCase{"\"设计总人数\n(人)\",\"*名称\",是否有地下水\n800,1号楼,否\n",
+                      "1号楼,2,800,200,560,12,180,combined,brick,yes,yes,no,"},
+        InstituteCase{"label,total\r1号楼,800\r", "1号楼,2,800,"},
+        InstituteCase{utf16(true), "1号楼,2,800,"},
+        InstituteCase{utf16(false), "1号楼,2,800,"}));
+
+// A 合计 row adds up the rows above it: said, written out under its word, never computed, and no
+// fault of the file.
+TEST(Batch, ReportsASumRowAndComputesNone) {
+    const auto run = runOn("序号,名称,设计总人数\n1,A,100\n合计,,100\n,小 计,100\n");
+    EXPECT_EQ(run.counts.computed, 1);
+    EXPECT_EQ(run.counts.sums, 2);
+    EXPECT_EQ(run.counts.badRows, 0);
+    EXPECT_EQ(run.reports,
+              "第3行：合计行，不是一栋建筑，未计算\n第4行：合计行，不是一栋建筑，未计算\n");
+    EXPECT_NE(run.output.find("\r\n3,合计,"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(",row-sum,合计行，不是一栋建筑，未计算\r\n"), std::string::npos);
+}
+
+// A cell left empty in a column the table has is never taken for the window's start-up value;
+// the users are derived, the label and the project may be empty.
+TEST(Batch, RefusesAnEmptyCellNamingItsColumn) {
+    const auto run = runOn("名称,建筑类型,设计总人数,实际使用人数,结构,工程名称\n"
+                           ",医院、疗养院、幼儿园,100,,砖砌,\n"
+                           "B,,100,,砖砌,\n"
+                           "C,医院、疗养院、幼儿园,100,,\u3000,\n");
+    EXPECT_EQ(run.counts.computed, 1) << run.reports;
+    EXPECT_EQ(run.reports,
+              "第3行：“建筑类型”为空，未计算；合并的单元格另存为CSV时，只有第一行有值，其余各行为空\n"
+              "第4行：“结构”为空，未计算；合并的单元格另存为CSV时，只有第一行有值，其余各行为空\n");
+    EXPECT_NE(run.output.find("\r\n3,B,"), std::string::npos);
+    EXPECT_NE(run.output.find(",cell-empty,“建筑类型”为空"), std::string::npos);
+}
+
+// A control character in a cell refuses its row; no message and no output writes it raw, so a
+// terminal shows the message as it is.
+TEST(Batch, RefusesControlCharactersAndNeverWritesThemRaw) {
+    const auto run = runOn(std::string("label,total\n\x1b[2J,150\nA") + '\0' + "B,150\nC,1\x07\n");
+    EXPECT_EQ(run.counts.badRows, 3);
+    EXPECT_EQ(run.reports,
+              "第2行：“label”含有控制字符“U+001B[2J”\n"
+              "第3行：“label”含有控制字符“AU+0000B”\n"
+              "第4行：“total”含有控制字符“1U+0007”\n");
+    for (const std::string& text : {run.output, run.reports})
+        for (char ch : text)
+            EXPECT_FALSE((static_cast<unsigned char>(ch) < 0x20 && ch != '\r' && ch != '\n') ||
+                         ch == 0x7F)
+                << static_cast<int>(ch);
+}
+
+}  // namespace
+}  // namespace tarnvik

@@ -106,6 +106,12 @@ done <<'TABLE'
 1|out|"code":"total-empty"|--sheet $out/total-empty.tarnvik --format json
 2|err|选项冲突：计算文件仅用于 --sheet|$data/calculation.tarnvik --format json
 2|err|多余的参数：|--sheet $data/calculation.tarnvik $data/calculation.tarnvik
+1|err|”：工作簿中没有名为“无”的工作表；有：说明、建筑|--batch $data/estate/cells.xlsx --worksheet 无
+1|err|文件中没有列名行（工作表“说明”；用 --worksheet 选择其他工作表：建筑）|--batch $data/estate/cells.xlsx
+1|err|--worksheet 仅用于工作簿|--batch $data/batch-utf8-bom.csv --worksheet 建筑
+2|err|选项冲突：--pdf - 与结果不能同时写到标准输出|--batch $data/batch-utf8-bom.csv --pdf -
+2|err|选项冲突：--format csv 与以 .xlsx 结尾的 --output|--batch $data/batch-utf8-bom.csv --format csv --output x.XLSX
+2|err|选项冲突：--worksheet 仅用于 --batch|--sheet --worksheet 建筑
 TABLE
 [ ! -e "$out/bad-header-result.csv" ] || fail "a refused header left an output file"
 
@@ -201,6 +207,27 @@ fi
 expect 1 estate-unwritable --batch "$data/batch-bad-row.csv" --pdf "$out/help.out/estate.pdf"
 contains "$out/estate-unwritable.err" "无法写入文件"
 contains "$out/pdf-unwritable.err" "无法写入文件"
+
+# Workbooks, told by their content: the estate as .xlsx, .ods (here from standard input) and .xls
+# gives the same rows as its CSV with the merged values written out; the results as a workbook,
+# read back, compute the same.
+expect 0 estate-filled --batch "$data/estate/estate-filled.csv" --output "$out/estate-filled.csv"
+for format in xlsx xls; do
+    expect 0 "estate-$format" --batch "$data/estate/estate.$format" --output "$out/estate-$format.csv"
+    cmp -s "$out/estate-$format.csv" "$out/estate-filled.csv" || fail "the .$format estate differs from its CSV"
+done
+"$binary" --batch - --output "$out/estate-ods.csv" <"$data/estate/estate.ods" 2>"$out/estate-ods.err" ||
+    fail "an .ods workbook from standard input: $(cat "$out/estate-ods.err")"
+cmp -s "$out/estate-ods.csv" "$out/estate-filled.csv" || fail "the .ods estate differs from its CSV"
+expect 0 results-xlsx --batch "$data/estate/estate.xlsx" --output "$out/results.xlsx"
+head -c 2 "$out/results.xlsx" | grep -q "PK" || fail "the results are no workbook"
+expect 0 results-back --batch "$out/results.xlsx" --output "$out/results-back.csv"
+contains "$out/results-back.csv" "1号楼,住宅、集体宿舍、招待所、旅馆,480,200,336,12小时,180天,污废合流,砖砌,是,是,是,53.921,33.6,20.321,54,12,75,Z12-75SQF,"
+contains "$out/results-back.err" "合计行，不是一栋建筑"
+# --pdf -: the PDF alone on standard output.
+"$binary" --sheet --pdf - >"$out/stdout.pdf" 2>"$out/stdout-pdf.err" || fail "--pdf -: $(cat "$out/stdout-pdf.err")"
+head -c 5 "$out/stdout.pdf" | grep -q "%PDF-" || fail "--pdf - wrote no PDF to standard output"
+pdfinfo "$out/stdout.pdf" | grep -q "^Pages: *1$" || fail "the PDF on standard output is not the sheet"
 
 # The same buildings from a GB18030 file and a UTF-8 file with a byte order mark.
 expect 0 gb18030 --batch "$data/batch-gb18030.csv" --output "$out/gb18030.csv"
