@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include "batch/batch_header.h"
 #include "batch/batch_rows.h"
 #include "batch/nearest_name.h"
 #include "engine/building_class.h"
@@ -246,13 +247,21 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         "  tarnvik --sheet --total 1,200 --format json\n"
         "  tarnvik --sheet 3号楼.tarnvik --quota 150    （计算文件中的输入，选项优先）\n"
         "  tarnvik --batch 小区.csv --output 结果.csv --pdf 小区计算书.pdf --project 滨江花园\n"
+        "  tarnvik --batch 小区.xlsx --worksheet 化粪池 --output 结果.xlsx\n"
         "\n退出状态：0 全部算出；1 有提示、坏行，或文件无法读写；2 用法错误。\n";
     if (!all) return text;
 
-    text += "\n批量文件的列（第一行为列名，英文名或窗口中的名称；缺少的列取窗口的初始值）：\n";
+    text +=
+        "\n建筑列表：CSV 文件（UTF-8、GB18030 或 UTF-16）或工作簿（.xlsx、.ods、.xls，按内容识别；"
+        "合并的单元格按所示的值读取）。列名行之上只有一个值的行（标题）不读；列名中括号内的单位不计；"
+        "合计、小计行报告后不计算。列中的空单元格不取默认值，该行不予计算（实际使用人数、名称和"
+        "工程信息可空）。\n"
+        "\n列（英文名、窗口中的名称或常用名称；缺少的列取窗口的初始值）：\n";
     for (const BuildingOption& option : buildingOptions()) {
         std::string line =
             concat({"  ", option.name, " / ", optionCaption(option, Language::chinese)});
+        if (const auto synonyms = headerSynonyms(option); !synonyms.empty())
+            line += concat({" / ", joined(synonyms, " / ")});
         std::string accepted;
         for (const auto& choice : optionChoices(option))
             accepted += concat({accepted.empty() ? "" : "；", choiceText(choice, " ")});
@@ -267,9 +276,10 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         if (field.member != &ProjectInfo::building)
             text += concat({"  ", field.key, " / ", field.caption,
                             "：任意文字，与 --pdf 同用时印在该建筑的计算书上\n"});
+    text += concat({"  不参与计算、读时略过的列：", joined(columnsReadPast()), "\n"});
     text += concat({"  是/否也可写 ", tickSynonyms(),
                     "；字段以逗号、分号或制表符分隔。\n"
-                    "\n输出的列（CSV）：\n  "});
+                    "\n输出的列（CSV；--output 以 .xlsx 结尾时为同样的列的工作簿）：\n  "});
     std::string header = csvLine(outputHeader(Language::english));
     header.resize(header.size() - 2);
     text += concat({header, "\n  "});

@@ -12,6 +12,12 @@
 #include <gsf/gsf-utils.h>
 #include <zip.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -875,78 +881,74 @@ std::optional<XlsExtras> readXlsExtras(const std::string& path, unsigned sheet) 
     return extras;
 }
 
-class XlsSheet final : public TableSource {
-public:
-    XlsSheet(const void* handle, unsigned rows, unsigned short columns, XlsExtras extras,
-             std::string hint)
-        : handle_(handle), rows_(rows), columns_(columns), extras_(std::move(extras)),
-          hint_(std::move(hint)) {}
-    ~XlsSheet() override { freexl_close(handle_); }
-    XlsSheet(const XlsSheet&) = delete;
-    XlsSheet& operator=(const XlsSheet&) = delete;
-
-    bool next(TableRow& row) override {
-        if (next_ >= rows_) return false;
-        row = {};
-        row.line = next_ + 1;
-        for (unsigned short column = 0; column < columns_; ++column) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(handle_, next_, column, &value) != FREEXL_OK) continue;
-            Cell cell = cellOf(value);
-            if (cell.kind == CellKind::empty) {
-                const auto formula = extras_.formulaCells.find({row.line, column + 1LL});
-                if (formula == extras_.formulaCells.end()) continue;
-                cell = formula->second;
-            }
-            row.cells.resize(column + 1u);
-            row.cells.back() = std::move(cell);
+// The cells FreeXL reads, with what it leaves out filled in.
+Cell xlsCell(const FreeXL_CellValue& value) {
+    switch (value.type) {
+        case FREEXL_CELL_INT:
+            return {CellKind::number, numberToText(static_cast<double>(value.value.int_value))};
+        case FREEXL_CELL_DOUBLE:
+            return {CellKind::number, numberToText(value.value.double_value)};
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT: {
+            std::string text(value.value.text_value ? value.value.text_value : "");
+            if (text.size() > cellTextLimit) text.resize(cellTextLimit);
+            return {text.empty() ? CellKind::empty : CellKind::text, std::move(text)};
         }
-        extras_.merges.fill(row.line, row.cells);
-        ++next_;
-        return true;
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME: {
+            const std::string text(value.value.text_value ? value.value.text_value : "");
+            return {CellKind::date, text.substr(0, text.find(' '))};
+        }
+        default:
+            return {};
     }
-    std::string noHeaderHint() const override { return hint_; }
-    std::string_view emptyCellHint() const override { return {}; }
-    bool rowsMayEndEarly() const override { return true; }
-    long long linesRead() const override { return next_; }
+}
+
+// FreeXL reads the old format in a process of its own: a damaged file that it mishandles (it has
+// been seen to write outside its buffers) ends that process, not the program, and is reported as
+// damaged. The child sends the sheet's names, then its rows, through a pipe.
+class XlsChannel {
+public:
+    explicit XlsChannel(int descriptor) : descriptor_(descriptor) {}
+    void number(std::uint32_t value) { bytes(&value, sizeof value); }
+    void text(std::string_view value) {
+        number(static_cast<std::uint32_t>(value.size()));
+        bytes(value.data(), value.size());
+    }
+    void flush() {
+        for (std::size_t done = 0; done < buffer_.size();) {
+            const ssize_t wrote = ::write(descriptor_, buffer_.data() + done, buffer_.size() - done);
+            if (wrote <= 0) _exit(3);
+            done += static_cast<std::size_t>(wrote);
+        }
+        buffer_.clear();
+    }
 
 private:
-    static Cell cellOf(const FreeXL_CellValue& value) {
-        switch (value.type) {
-            case FREEXL_CELL_INT:
-                return {CellKind::number, numberToText(static_cast<double>(value.value.int_value))};
-            case FREEXL_CELL_DOUBLE:
-                return {CellKind::number, numberToText(value.value.double_value)};
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: {
-                std::string text(value.value.text_value ? value.value.text_value : "");
-                if (text.size() > cellTextLimit) text.resize(cellTextLimit);
-                return {text.empty() ? CellKind::empty : CellKind::text, std::move(text)};
-            }
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: {
-                const std::string text(value.value.text_value ? value.value.text_value : "");
-                return {CellKind::date, text.substr(0, text.find(' '))};
-            }
-            default:
-                return {};
-        }
+    void bytes(const void* data, std::size_t size) {
+        buffer_.append(static_cast<const char*>(data), size);
+        if (buffer_.size() > 65536) flush();
     }
-
-    const void* handle_;
-    unsigned rows_;
-    unsigned short columns_;
-    XlsExtras extras_;
-    std::string hint_;
-    unsigned next_ = 0;
+    int descriptor_;
+    std::string buffer_;
 };
 
-OpenedWorkbook openXls(const std::string& path, const std::optional<std::string>& worksheet) {
+enum XlsStatus : std::uint32_t { xlsReadable = 0, xlsDamaged = 1, xlsNoSuchSheet = 2 };
+
+// Present in a build with a sanitizer, whose fuzzer would take the child's end for its own.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*)());
+
+// The child's work: every row of the chosen sheet, merged ranges and formulas' values filled in.
+int serveXls(const std::string& path, const std::optional<std::string>& worksheet, int descriptor) {
+    // A fault here is the file's, reported by the parent as damage.
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
+    XlsChannel out(descriptor);
     const void* handle = nullptr;
     if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
-        if (handle) freexl_close(handle);
-        return {nullptr, workbookFailure(path, damaged)};
+        out.number(xlsDamaged);
+        out.flush();
+        return 0;
     }
     unsigned int count = 0;
     freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
@@ -960,20 +962,146 @@ OpenedWorkbook openXls(const std::string& path, const std::optional<std::string>
     }
     unsigned rows = 0;
     unsigned short columns = 0;
-    if (!chosen || freexl_select_active_worksheet(handle, *chosen) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
-        freexl_close(handle);
-        return {nullptr, workbookFailure(path, worksheet && !chosen ? noSuchSheet(*worksheet, names)
-                                                                    : std::string(damaged))};
+    std::optional<XlsExtras> extras;
+    if (chosen) extras = readXlsExtras(path, *chosen);
+    const bool readable = chosen && extras &&
+                          freexl_select_active_worksheet(handle, *chosen) == FREEXL_OK &&
+                          freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK;
+    out.number(readable ? xlsReadable : worksheet && !chosen ? xlsNoSuchSheet : xlsDamaged);
+    out.number(static_cast<std::uint32_t>(names.size()));
+    for (const std::string& name : names) out.text(name);
+    out.text(chosen ? names[*chosen] : std::string());
+    if (readable) {
+        std::vector<Cell> cells;
+        for (unsigned row = 0; row < rows; ++row) {
+            const long long line = row + 1LL;
+            cells.clear();
+            for (unsigned short column = 0; column < columns; ++column) {
+                FreeXL_CellValue value;
+                if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK) continue;
+                Cell cell = xlsCell(value);
+                if (cell.kind == CellKind::empty) {
+                    const auto formula = extras->formulaCells.find({line, column + 1LL});
+                    if (formula == extras->formulaCells.end()) continue;
+                    cell = formula->second;
+                }
+                cells.resize(column + 1u);
+                cells.back() = std::move(cell);
+            }
+            extras->merges.fill(line, cells);
+            out.number(static_cast<std::uint32_t>(line));
+            out.number(static_cast<std::uint32_t>(cells.size()));
+            for (const Cell& cell : cells) {
+                out.number(static_cast<std::uint32_t>(cell.kind));
+                out.text(cell.text);
+            }
+        }
     }
-    std::optional<XlsExtras> extras = readXlsExtras(path, *chosen);
-    if (!extras) {
-        freexl_close(handle);
-        return {nullptr, workbookFailure(path, damaged)};
+    out.number(0);  // the end
+    out.flush();
+    freexl_close(handle);
+    return 0;
+}
+
+class XlsSheet final : public TableSource {
+public:
+    XlsSheet(std::string path, pid_t child, int descriptor)
+        : path_(std::move(path)), child_(child), input_(fdopen(descriptor, "rb")) {}
+    ~XlsSheet() override {
+        if (input_) std::fclose(input_);
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
     }
-    return {std::make_unique<XlsSheet>(handle, rows, columns, std::move(*extras),
-                                       otherSheetsHint(names[*chosen], names)),
-            {}};
+    XlsSheet(const XlsSheet&) = delete;
+    XlsSheet& operator=(const XlsSheet&) = delete;
+
+    // The sheet's names and the status; why it cannot be read, or empty.
+    std::string start(const std::optional<std::string>& worksheet) {
+        std::uint32_t status = 0, count = 0;
+        if (!number(status) || !number(count)) return workbookFailure(path_, damaged);
+        std::vector<std::string> names;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::string name;
+            if (!text(name)) return workbookFailure(path_, damaged);
+            names.push_back(std::move(name));
+        }
+        std::string chosen;
+        if (!text(chosen)) return workbookFailure(path_, damaged);
+        if (status == xlsNoSuchSheet) return workbookFailure(path_, noSuchSheet(*worksheet, names));
+        if (status != xlsReadable) return workbookFailure(path_, damaged);
+        hint_ = otherSheetsHint(chosen, names);
+        return {};
+    }
+
+    bool next(TableRow& row) override {
+        std::uint32_t line = 0, count = 0;
+        if (ended_ || !number(line) || line == 0 || !number(count)) return end(line == 0);
+        row = {};
+        row.line = line;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t kind = 0;
+            Cell cell;
+            if (!number(kind) || kind > static_cast<std::uint32_t>(CellKind::error) ||
+                !text(cell.text))
+                return end(false);
+            cell.kind = static_cast<CellKind>(kind);
+            row.cells.push_back(std::move(cell));
+        }
+        linesRead_ = line;
+        return true;
+    }
+    std::string failure() const override { return failure_; }
+    std::string noHeaderHint() const override { return hint_; }
+    std::string_view emptyCellHint() const override { return {}; }
+    bool rowsMayEndEarly() const override { return true; }
+    long long linesRead() const override { return linesRead_; }
+
+private:
+    bool end(bool whole) {
+        // Without its end mark, the child stopped half way: the file is damaged.
+        if (!whole && failure_.empty()) failure_ = workbookFailure(path_, damaged);
+        ended_ = true;
+        return false;
+    }
+    bool number(std::uint32_t& value) {
+        return input_ && std::fread(&value, sizeof value, 1, input_) == 1;
+    }
+    bool text(std::string& value) {
+        std::uint32_t size = 0;
+        if (!number(size) || size > cellTextLimit) return false;
+        value.resize(size);
+        return size == 0 || std::fread(value.data(), 1, size, input_) == size;
+    }
+
+    std::string path_;
+    pid_t child_;
+    std::FILE* input_;
+    std::string hint_;
+    std::string failure_;
+    long long linesRead_ = 0;
+    bool ended_ = false;
+};
+
+OpenedWorkbook openXls(const std::string& path, const std::optional<std::string>& worksheet) {
+    int descriptors[2];
+    if (pipe(descriptors) != 0) return {nullptr, workbookFailure(path, std::strerror(errno))};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        ::close(descriptors[0]);
+        ::close(descriptors[1]);
+        return {nullptr, workbookFailure(path, std::strerror(errno))};
+    }
+    if (child == 0) {
+        ::close(descriptors[0]);
+        _exit(serveXls(path, worksheet, descriptors[1]));
+    }
+    ::close(descriptors[1]);
+    auto sheet = std::make_unique<XlsSheet>(path, child, descriptors[0]);
+    if (std::string failure = sheet->start(worksheet); !failure.empty()) return {nullptr, failure};
+    return {std::move(sheet), {}};
 }
 
 }  // namespace
