@@ -28,8 +28,17 @@ std::string shownLabel(std::string_view text) {
     return holdsControlCharacter(label) ? visibleText(label) : std::string(label);
 }
 
+// Nothing but blanks: spaces, tabs, line breaks, the ideographic space.
 bool isBlank(const Cell& cell) {
-    return cell.kind == CellKind::empty || normalizedWord(cell.text).empty();
+    const std::string_view text = cell.text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 3) == "\u3000") {
+            i += 2;
+            continue;
+        }
+        if (std::string_view(" \t\r\n").find(text[i]) == std::string_view::npos) return false;
+    }
+    return true;
 }
 
 bool isBlank(const std::vector<Cell>& cells) {
@@ -52,7 +61,10 @@ std::optional<std::string> onlyValue(const std::vector<Cell>& cells) {
 // 总计), or nothing for any other row.
 std::optional<std::string> sumWord(const std::vector<Cell>& cells) {
     for (const Cell& cell : cells) {
-        if (cell.kind != CellKind::text) continue;
+        // Every such word ends in 计, and is short.
+        if (cell.kind != CellKind::text || cell.text.size() > 32 ||
+            cell.text.find("计") == std::string::npos)
+            continue;
         std::string word = normalizedWord(cell.text);
         std::erase(word, ' ');
         for (std::size_t at; (at = word.find("\u3000")) != std::string::npos;) word.erase(at, 3);
@@ -195,7 +207,7 @@ private:
                 return cellRefusal(refusalOf::errorCell, headers_[column],
                                    concat({"“", visibleText(cell.text), "”"}));
             default:
-                if (normalizedWord(cell.text).empty())
+                if (isBlank(cell))
                     return cellRefusal(refusalOf::emptyCell, headers_[column],
                                        table_.emptyCellHint());
                 return std::nullopt;

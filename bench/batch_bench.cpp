@@ -2,10 +2,15 @@
 // rows are made as they are read and the output is only counted, so that the peak memory shows
 // what the reader itself holds.
 #include "batch/batch.h"
+#include "cli/workbook_reader.h"
+#include "cli/workbook_writer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <array>
 #include <istream>
@@ -69,6 +74,55 @@ void BatchCsv(benchmark::State& state) {
     state.counters["peak_rss_kB"] = static_cast<double>(peakResidentKilobytes());
 }
 BENCHMARK(BatchCsv)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same rows written as a workbook, as `--output results.xlsx` writes them.
+void writeWorkbook(const std::string& path, long long rows) {
+    GeneratedBatch file(rows);
+    std::istream input(&file);
+    tarnvik::WorkbookWriter writer(path);
+    if (!writer.open().empty()) return;
+    tarnvik::BatchOptions options;
+    options.format = tarnvik::BatchFormat::table;
+    options.tableRow = [&writer](const tarnvik::OutputRow& row) { writer.write(row); };
+    const std::function<void(std::string_view)> ignore = [](std::string_view) {};
+    runBatch(input, options, ignore, ignore);
+    writer.finish();
+}
+
+std::string workbookPath() { return "/tmp/tarnvik-bench-" + std::to_string(getpid()) + ".xlsx"; }
+
+void BatchWriteXlsx(benchmark::State& state) {
+    const long long rows = state.range(0);
+    const std::string path = workbookPath();
+    for (auto _ : state) writeWorkbook(path, rows);
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["peak_rss_kB"] = static_cast<double>(peakResidentKilobytes());
+}
+BENCHMARK(BatchWriteXlsx)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Those results read again as a batch: the workbook streamed, every row computed anew.
+void BatchReadXlsx(benchmark::State& state) {
+    const long long rows = state.range(0);
+    const std::string path = workbookPath();
+    writeWorkbook(path, rows);
+    const std::function<void(std::string_view)> ignore = [](std::string_view) {};
+    for (auto _ : state) {
+        tarnvik::OpenedWorkbook opened =
+            tarnvik::openWorkbook(path, tarnvik::WorkbookKind::xlsx, std::nullopt);
+        if (!opened.table) {
+            state.SkipWithError(opened.failure.c_str());
+            break;
+        }
+        const tarnvik::BatchCounts counts =
+            runBatch(*opened.table, tarnvik::BatchOptions{}, ignore, ignore);
+        if (counts.computed + counts.notices != rows) state.SkipWithError("rows were lost");
+    }
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["peak_rss_kB"] = static_cast<double>(peakResidentKilobytes());
+}
+BENCHMARK(BatchReadXlsx)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -90,10 +90,11 @@ private:
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);
 };
 
-// An element's name or an attribute's without its namespace: expat gives "uri|local".
+// An element's name or an attribute's without its namespace: expat gives "uri|local", or
+// "prefix:local" to a parser that does not resolve namespaces.
 std::string_view localName(const XML_Char* name) {
     const std::string_view whole(name);
-    const auto bar = whole.rfind('|');
+    const auto bar = whole.find_last_of("|:");
     return bar == std::string_view::npos ? whole : whole.substr(bar + 1);
 }
 
@@ -106,7 +107,10 @@ const XML_Char* attribute(const XML_Char** attributes, std::string_view name) {
 // A parser whose handlers are the overridden members; fed piece by piece.
 class XmlReader {
 public:
-    XmlReader() : parser_(XML_ParserCreateNS(nullptr, '|')) {
+    enum class Namespaces { resolved, asWritten };
+    explicit XmlReader(Namespaces namespaces = Namespaces::resolved)
+        : parser_(namespaces == Namespaces::resolved ? XML_ParserCreateNS(nullptr, '|')
+                                                     : XML_ParserCreate(nullptr)) {
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(
             parser_,
@@ -177,9 +181,27 @@ Refusal cellTooLong() {
                     numberToText(static_cast<double>(cellTextLimit)), "字节"})};
 }
 
+// Digits the engine would write alike: up to 12 digits, a point among them not last, no zero
+// ending a fraction, no zero leading a whole part of more than one digit, and no fraction below
+// 0.0001 (which the engine writes with an exponent).
+bool isPlainShortNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 12) return false;
+    const std::size_t point = digits.find('.');
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        if (i != point && (digits[i] < '0' || digits[i] > '9')) return false;
+    const std::size_t whole = point == std::string_view::npos ? digits.size() : point;
+    if (whole == 0 || (whole > 1 && digits[0] == '0')) return false;
+    if (point == std::string_view::npos) return true;
+    if (point + 1 == digits.size() || digits.back() == '0') return false;
+    return digits[0] != '0' ||
+           digits.substr(point + 1, 4).find_first_not_of('0') != std::string_view::npos;
+}
+
 // A number as the engine writes it, from the digits a workbook stores ("0.30000000000000004" as
 // the spreadsheet shows it, 0.3).
 Cell numberCell(std::string_view digits) {
+    // Most cells hold a short number already written as the engine writes it.
+    if (isPlainShortNumber(digits)) return {CellKind::number, std::string(digits)};
     if (const auto value = parseStrictNumber(digits)) return {CellKind::number, numberToText(*value)};
     return {CellKind::text, std::string(digits)};
 }
@@ -341,11 +363,51 @@ private:
     bool inText_ = false;
 };
 
-// The merged ranges of a worksheet, which it lists after its cells: read in a pass of their own.
+// The merged ranges of a worksheet, which it lists after all its cells: a first pass inflates the
+// sheet to find that list, which is then parsed alone (parsing the whole sheet twice would take
+// twice as long). Its element may carry the sheet's namespace prefix, which the list alone does
+// not declare: the names are read as written.
 class XlsxMerges final : public XmlReader {
 public:
+    XlsxMerges() : XmlReader(Namespaces::asWritten) {}
     MergedRanges ranges;
 
+    // False when the sheet cannot be inflated or its list not parsed.
+    bool read(const ZipArchive& archive, const std::string& part) {
+        ZipEntry entry(archive, part);
+        if (!entry.isOpen()) return false;
+        std::string window;  // the sheet's text not yet searched, and the list once it starts
+        std::size_t start = std::string::npos;
+        while (true) {
+            const auto piece = entry.read();
+            if (!piece) return false;
+            if (piece->empty()) break;
+            window.append(*piece);
+            if (start == std::string::npos) {
+                start = listStart(window);
+                // Only a name's length is kept of a piece that holds no list.
+                if (start != std::string::npos) {
+                    window.erase(0, start);
+                    start = 0;
+                } else if (window.size() > 64) {
+                    window.erase(0, window.size() - 64);
+                }
+            }
+            if (start != std::string::npos && window.size() > sharedTextLimit) return false;
+        }
+        if (start == std::string::npos) return true;
+        // The list's end tag: "</mergeCells>" or "</x:mergeCells>".
+        for (std::size_t end = window.find("mergeCells>"); end != std::string::npos;
+             end = window.find("mergeCells>", end + 1)) {
+            const std::size_t open = window.rfind('<', end);
+            if (open != std::string::npos && open + 1 < window.size() && window[open + 1] == '/')
+                return feed("<list>", false) && feed(window.substr(0, end + 11), false) &&
+                       feed("</list>", true);
+        }
+        return true;
+    }
+
+protected:
 protected:
     void start(std::string_view name, const XML_Char** attributes) override {
         if (name != "mergeCell") return;
@@ -358,6 +420,21 @@ protected:
         const auto last = readCellReference(range.substr(colon + 1));
         if (first && last)
             ranges.add({first->row, last->row, first->column, last->column});
+    }
+
+private:
+    // Where the list of merged ranges starts ("<mergeCells" or "<x:mergeCells"), if it does.
+    static std::size_t listStart(const std::string& text) {
+        for (std::size_t at = text.find("mergeCells"); at != std::string::npos;
+             at = text.find("mergeCells", at + 1)) {
+            const std::size_t open = text.rfind('<', at);
+            if (open == std::string::npos || text[open + 1] == '/') continue;
+            const std::string_view name = std::string_view(text).substr(open + 1, at - open - 1);
+            if (name.empty() || (name.back() == ':' && name.find_first_of(" >/\"") ==
+                                                            std::string_view::npos))
+                return open;
+        }
+        return std::string::npos;
     }
 };
 
@@ -550,7 +627,7 @@ OpenedWorkbook openXlsx(const std::string& path, const std::optional<std::string
         !styles.parseEntry(*archive, style->second))
         return {nullptr, workbookFailure(path, damaged)};
     XlsxMerges merges;
-    if (!merges.parseEntry(*archive, part->second)) return {nullptr, workbookFailure(path, damaged)};
+    if (!merges.read(*archive, part->second)) return {nullptr, workbookFailure(path, damaged)};
     auto sheet = std::make_unique<XlsxSheet>(path, std::move(archive), part->second,
                                              std::move(strings.strings),
                                              std::move(styles.dateStyles), book.from1904,

@@ -79,6 +79,11 @@ std::string WorkbookWriter::open() {
             parts_->cells[flagged][kind] = format;
         }
     }
+    // Each format's index, found once here and kept: the library would hash the format again for
+    // every cell written, which takes longer than writing the cell.
+    parts_->header->xf_index = lxw_format_get_xf_index(parts_->header);
+    for (auto& formats : parts_->cells)
+        for (lxw_format* format : formats) format->xf_index = lxw_format_get_xf_index(format);
     worksheet_freeze_panes(parts_->sheet, 1, 0);
     return {};
 }

@@ -52,7 +52,7 @@ done <<'TABLE'
 0|out|结构：brick 砖砌；concrete-high 混凝土高孔位；concrete-low 混凝土低孔位（默认 brick）|--help
 0|out|tarnvik --batch 小区.csv --output 结果.csv|--help
 0|out|退出状态：0 全部算出|-h
-0|out|structure / 结构：brick 砖砌|--help-all
+0|out|化粪池结构：brick 砖砌|--help-all
 0|out|row,label,class,total,quota,users,hours,days|--help-all
 0|out|tarnvik 1.0.0|--version
 2|err|未知的选项：--colour|--sheet --colour red
