@@ -1,12 +1,15 @@
 #include "batch/batch_rows.h"
 
+#include "engine/building_class.h"
 #include "engine/concat.h"
+#include "engine/utf8_text.h"
 #include "engine/numeric_text.h"
 #include "engine/report.h"
 #include "model/json_text.h"
 #include "model/option_values.h"
 #include "sheet/calculation_sheet.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -278,11 +281,21 @@ OutputRow outputHeader(Language language, Units units) {
     const bool english = language == Language::english;
     OutputRow header;
     header.cells.push_back(textCell(english ? rowColumn.english : rowColumn.chinese));
-    for (const BuildingOption& option : buildingOptions())
+    for (const BuildingOption& option : buildingOptions()) {
         header.cells.push_back(textCell(concat(
             {optionCaption(option, language), units == Units::named ? unitOf(option) : ""})));
+        // The class's and the structure's names, a label as long as most.
+        if (option.name == optionName::buildingClass && !english)
+            for (std::string_view name : buildingClassNames)
+                header.cells.back().width = std::max(header.cells.back().width, displayWidth(name));
+        if (option.name == optionName::structure && !english) header.cells.back().width = 12;
+        if (option.name == optionName::label) header.cells.back().width = 16;
+    }
     for (const ColumnName& column : resultColumns)
         header.cells.push_back(textCell(english ? column.english : column.chinese));
+    header.cells[header.cells.size() - 1 - (message - atlas)].width = 10;  // the atlas
+    header.cells[header.cells.size() - 1 - (message - undersized)].width = 40;
+    header.cells.back().width = 60;  // the message
     return header;
 }
 
@@ -316,7 +329,7 @@ OutputRow outcomeRow(const BuildingOutcome& outcome, long long row, Language lan
     cells[volume] = volumeCell(printed.volume);
     cells[sewageTerm] = volumeCell(printed.sewageTerm);
     cells[sludgeTerm] = volumeCell(printed.sludgeTerm);
-    cells[wholeVolume] = volumeCell(numberToText(result.design.wholeVolume));
+    cells[wholeVolume] = inputCell(numberToText(result.design.wholeVolume));
     cells[atlas] = textCell(result.atlas);
     if (const auto& shares = result.compartments) {
         cells[firstOfTwo] = volumeCell(compartmentVolume(shares->firstOfTwo));
@@ -325,7 +338,7 @@ OutputRow outcomeRow(const BuildingOutcome& outcome, long long row, Language lan
     } else {
         const TankSelection& selected = result.selection;
         cells[tank] = inputCell(selected.tankNumber);
-        cells[nominal] = volumeCell(result.shownNominal);
+        cells[nominal] = inputCell(result.shownNominal);
         cells[modelCode] = textCell(result.modelCode);
         cells[slabLength] = volumeCell(metres(selected.slabLength));
         cells[slabWidth] = volumeCell(metres(selected.slabWidth));

@@ -27,6 +27,9 @@ struct OutputCell {
     enum class Kind { text, number, volume };  // a volume or length: a number shown to 0.000
     std::string text;
     Kind kind = Kind::text;
+    // In the header: how wide the column's values may be, in terminal columns (a Chinese
+    // character two); 0 when no wider than the heading.
+    std::size_t width = 0;
 };
 
 // A row of the table output: the header, or a building's row.

@@ -91,13 +91,13 @@ std::string WorkbookWriter::open() {
 void WorkbookWriter::write(const OutputRow& row) {
     lxw_worksheet* sheet = parts_->sheet;
     if (row_ == 0) {
-        // The columns as wide as their headings, the label's and the message's wider.
+        // Each column as wide as its heading or the values it may hold.
         for (std::size_t column = 0; column < row.cells.size(); ++column) {
-            const double heading = static_cast<double>(displayWidth(row.cells[column].text));
-            const bool wide = column == 1 || column + 1 == row.cells.size();
+            const OutputCell& heading = row.cells[column];
+            const std::size_t width =
+                std::max({displayWidth(heading.text), heading.width, std::size_t{6}}) + 2;
             worksheet_set_column(sheet, static_cast<lxw_col_t>(column),
-                                 static_cast<lxw_col_t>(column),
-                                 wide ? std::max(heading + 2, 24.0) : std::max(heading + 2, 8.0),
+                                 static_cast<lxw_col_t>(column), static_cast<double>(width),
                                  nullptr);
         }
     }
