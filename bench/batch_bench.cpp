@@ -4,14 +4,18 @@
 #include "batch/batch.h"
 #include "cli/workbook_reader.h"
 #include "cli/workbook_writer.h"
+#include "engine/numeric_text.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include <algorithm>
 #include <array>
 #include <istream>
 #include <streambuf>
@@ -101,11 +105,41 @@ void BatchWriteXlsx(benchmark::State& state) {
 }
 BENCHMARK(BatchWriteXlsx)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// Those results read again as a batch: the workbook streamed, every row computed anew.
+// The generated buildings as an estate's workbook, made by a spreadsheet library: the same cells
+// as the CSV, numbers as numbers, with the shared strings spreadsheet programs write. Made in a
+// process of its own, so that the peak memory is the reader's.
+void writeEstateWorkbook(const std::string& path, long long rows) {
+    if (const pid_t child = fork(); child != 0) {
+        waitpid(child, nullptr, 0);
+        return;
+    }
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    GeneratedBatch file(rows);
+    std::istream input(&file);
+    std::string line;
+    for (lxw_row_t row = 0; std::getline(input, line); ++row) {
+        lxw_col_t column = 0;
+        for (std::size_t start = 0, end;; start = end + 1, ++column) {
+            end = std::min(line.find(',', start), line.size());
+            const std::string cell = line.substr(start, end - start);
+            const auto number = tarnvik::parseStrictNumber(cell);
+            if (number && row > 0)
+                worksheet_write_number(sheet, row, column, *number, nullptr);
+            else
+                worksheet_write_string(sheet, row, column, cell.c_str(), nullptr);
+            if (end == line.size()) break;
+        }
+    }
+    workbook_close(workbook);
+    _exit(0);
+}
+
+// An estate's workbook read as a batch: the worksheet streamed, every row computed.
 void BatchReadXlsx(benchmark::State& state) {
     const long long rows = state.range(0);
     const std::string path = workbookPath();
-    writeWorkbook(path, rows);
+    writeEstateWorkbook(path, rows);
     const std::function<void(std::string_view)> ignore = [](std::string_view) {};
     for (auto _ : state) {
         tarnvik::OpenedWorkbook opened =
