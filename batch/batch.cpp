@@ -3,6 +3,8 @@
 #include "batch/batch_header.h"
 #include "batch/batch_rows.h"
 #include "batch/csv_table.h"
+#include "batch/shared_tanks.h"
+#include "model/json_text.h"
 #include "engine/concat.h"
 #include "engine/numeric_text.h"
 #include "model/option_values.h"
@@ -110,7 +112,10 @@ public:
             refuseHeader(concat({refusal::noHeader.text, table_.noHeaderHint()}));
             return finish();
         }
-        write_(options_.format == BatchFormat::json ? (wroteRow_ ? "\n]\n" : "]\n") : "");
+        if (tanks_)
+            writeTanks();
+        else
+            write_(options_.format == BatchFormat::json ? (wroteRow_ ? "\n]\n" : "]\n") : "");
         return finish();
     }
 
@@ -157,6 +162,15 @@ private:
                 if (meaning->option && known == meaning->option)
                     return refuseHeader(lineNumbered(
                         row_.line, refusedWith(refusal::repeatedColumn, written).message));
+            const auto here = columns_.size();
+            std::optional<std::size_t>& batchColumn =
+                meaning->batch == ColumnMeaning::Batch::sharedTank ? tankColumn_ : kindColumn_;
+            if (meaning->batch != ColumnMeaning::Batch::none) {
+                if (batchColumn)
+                    return refuseHeader(lineNumbered(
+                        row_.line, refusedWith(refusal::repeatedColumn, written).message));
+                batchColumn = here;
+            }
             columns_.push_back(meaning->option);
             projectColumns_.push_back(meaning->projectField);
             headers_.push_back(written);
@@ -167,18 +181,68 @@ private:
         headerRead_ = true;
         table_.headerFound();
         language_ = options_.language.value_or(chinese ? Language::chinese : Language::english);
+        if (tankColumn_)
+            tanks_.emplace(
+                [this](const BuildingOption& option) { return std::string(fieldOf(option.control)); },
+                language_);
         switch (options_.format) {
             case BatchFormat::csv:
                 if (options_.byteOrderMark) write_(utf8ByteOrderMark);
-                write_(csvLine(outputHeader(language_)));
+                write_(csvLine(withTankColumns(outputHeader(language_), rowKindColumn,
+                                               sharedTankColumn.in(language_))));
                 break;
             case BatchFormat::json:
-                write_("[");
+                write_(tanks_ ? "{\"buildings\":[" : "[");
                 break;
             case BatchFormat::table:
-                options_.tableRow(outputHeader(language_, Units::named));
+                options_.tableRow(withTankColumns(outputHeader(language_, Units::named),
+                                                  rowKindColumn, sharedTankColumn.in(language_)));
                 break;
         }
+    }
+
+    // A row as a batch with shared tanks writes it: its kind and its tank's name added.
+    OutputRow withTankColumns(OutputRow row, const ColumnName& kind, std::string_view tank) const {
+        if (tanks_) addTankColumns(row, kind.in(language_), tank);
+        return row;
+    }
+
+    // A building's JSON object with the tank it drains to.
+    std::string withTank(std::string json) const {
+        if (!tanks_) return json;
+        json.pop_back();
+        json += ",\"sharedTank\":";
+        appendJsonString(json, tankName_);
+        return json + "}";
+    }
+
+    // Each shared tank once every building is read: a row of its own, after the buildings.
+    void writeTanks() {
+        std::vector<std::string> objects;
+        for (const SharedTank& tank : tanks_->finish()) {
+            ++counts_.tanks;
+            if (tank.refusal) {
+                ++counts_.tanksRefused;
+                report_(visibleText(tank.refusal->message));
+            }
+            switch (options_.format) {
+                case BatchFormat::csv:
+                    write_(csvLine(tankOutputRow(tank, language_)));
+                    break;
+                case BatchFormat::json:
+                    objects.push_back(tankJson(tank));
+                    break;
+                case BatchFormat::table: {
+                    OutputRow row = tankOutputRow(tank, language_);
+                    row.ofTank = true;
+                    options_.tableRow(row);
+                    break;
+                }
+            }
+        }
+        if (options_.format == BatchFormat::json)
+            write_(concat({wroteRow_ ? "\n" : "", "],\n\"tanks\":[",
+                           objects.empty() ? "" : "\n", joined(objects, ",\n"), "\n]}\n"}));
     }
 
     // The option a notice concerns, as this file's header names it.
@@ -215,6 +279,7 @@ private:
     }
 
     void row() {
+        tankName_.clear();
         if (row_.unreadable) return badRow({}, *row_.unreadable);
         if (isBlank(row_.cells)) {
             ++counts_.blank;
@@ -226,6 +291,17 @@ private:
         while (cells.size() > columns_.size() && isBlank(cells.back())) cells.pop_back();
         if (cells.size() < columns_.size() && table_.rowsMayEndEarly())
             cells.resize(columns_.size());
+        // An earlier output's tank rows are computed again from its buildings.
+        if (kindColumn_ && *kindColumn_ < cells.size()) {
+            const std::string kind = normalizedWord(cells[*kindColumn_].text);
+            if (kind == tankRow.english || kind == tankRow.chinese) {
+                ++counts_.tankRows;
+                return;
+            }
+        }
+        tankName_ = tankColumn_ && *tankColumn_ < cells.size()
+                        ? shownLabel(cells[*tankColumn_].text)
+                        : std::string();
         const BuildingOption* label = findBuildingOption(optionName::label);
         std::string labelText;
         for (std::size_t i = 0; i < std::min(columns_.size(), cells.size()); ++i)
@@ -241,7 +317,8 @@ private:
         }
         if (const auto word = sumWord(cells)) return sumRow(labelText.empty() ? *word : labelText);
         for (std::size_t i = 0; i < columns_.size(); ++i)
-            if ((columns_[i] || projectColumns_[i]) && holdsControlCharacter(cells[i].text))
+            if ((columns_[i] || projectColumns_[i] || i == tankColumn_) &&
+                holdsControlCharacter(cells[i].text))
                 return badRow(labelText,
                               cellRefusal(refusalOf::controlCharacter, headers_[i],
                                           concat({"“", visibleText(cells[i].text), "”"})));
@@ -269,15 +346,18 @@ private:
         }
         switch (options_.format) {
             case BatchFormat::csv:
-                emit(csvLine(outcomeRow(outcome, row_.line, language_)));
+                emit(csvLine(withTankColumns(outcomeRow(outcome, row_.line, language_), buildingRow,
+                                             tankName_)));
                 break;
             case BatchFormat::json:
-                emit(outcomeJson(outcome, row_.line, fieldOf(outcome.control)));
+                emit(withTank(outcomeJson(outcome, row_.line, fieldOf(outcome.control))));
                 break;
             case BatchFormat::table:
-                options_.tableRow(outcomeRow(outcome, row_.line, language_));
+                options_.tableRow(withTankColumns(outcomeRow(outcome, row_.line, language_),
+                                                  buildingRow, tankName_));
                 break;
         }
+        if (tanks_ && !tankName_.empty()) tanks_->add(tankName_, row_.line, &outcome);
         if (options_.eachRow)
             options_.eachRow({row_.line, building_.label, &outcome, nullptr, &rowProject_});
     }
@@ -285,11 +365,13 @@ private:
     void writeRefusal(std::string_view label, const Refusal& why, std::string_view field) {
         switch (options_.format) {
             case BatchFormat::csv:
-                return emit(csvLine(refusalRow(row_.line, label, why)));
+                return emit(
+                    csvLine(withTankColumns(refusalRow(row_.line, label, why), buildingRow, tankName_)));
             case BatchFormat::json:
-                return emit(refusalJson(row_.line, label, why, field));
+                return emit(withTank(refusalJson(row_.line, label, why, field)));
             case BatchFormat::table:
-                return options_.tableRow(refusalRow(row_.line, label, why));
+                return options_.tableRow(
+                    withTankColumns(refusalRow(row_.line, label, why), buildingRow, tankName_));
         }
     }
 
@@ -298,6 +380,7 @@ private:
         const Refusal shown{why.code, visibleText(why.message)};
         report_(lineNumbered(row_.line, shown.message));
         writeRefusal(label, shown, field);
+        if (tanks_ && !tankName_.empty()) tanks_->add(tankName_, row_.line, nullptr);
         if (options_.eachRow) options_.eachRow({row_.line, label, nullptr, &shown, &rowProject_});
     }
 
@@ -305,6 +388,7 @@ private:
     // that the output read again knows it), and not computed.
     void sumRow(std::string_view label) {
         ++counts_.sums;
+        tankName_.clear();
         const Refusal why = refused(refusalOf::sumRow);
         report_(lineNumbered(row_.line, why.message));
         writeRefusal(label, why, {});
@@ -339,6 +423,9 @@ private:
     std::vector<const ProjectField*> projectColumns_;  // the columns that give a project field
     ProjectInfo rowProject_;
     TableRow row_;
+    std::optional<std::size_t> tankColumn_, kindColumn_;
+    std::optional<SharedTanks> tanks_;  // when the table names the tanks its buildings drain to
+    std::string tankName_;              // the row's tank; empty: a tank of its own
     bool wroteRow_ = false;
     Building building_;
     BuildingReplay replay_;

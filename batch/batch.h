@@ -43,6 +43,9 @@ struct BatchCounts {
     long long blank = 0;         // lines without any value
     long long titles = 0;        // rows above the header with one value, a title
     long long sums = 0;          // 合计 and 小计 rows, reported and not computed
+    long long tankRows = 0;      // an earlier output's rows of its tanks, read past
+    long long tanks = 0;         // shared tanks named
+    long long tanksRefused = 0;  // shared tanks without a result
     bool separatorLine = false;  // the file began with a line "sep=;" naming its separator
     bool headerRefused = false;  // nothing was computed; the report says why
 };

@@ -101,6 +101,11 @@ std::optional<ColumnMeaning> readHeader(std::string_view header) {
     const std::string key = headerKey(header);
     if (key.empty()) return ColumnMeaning{};
     if (key == projectCaption::building) return ColumnMeaning{findBuildingOption(optionName::label)};
+    for (std::string_view name : {sharedTankColumn.english, sharedTankColumn.chinese,
+                                  std::string_view("化粪池名称"), std::string_view("所属化粪池")})
+        if (key == name) return ColumnMeaning{nullptr, nullptr, ColumnMeaning::Batch::sharedTank};
+    if (key == rowKindColumn.english || key == rowKindColumn.chinese)
+        return ColumnMeaning{nullptr, nullptr, ColumnMeaning::Batch::rowKind};
     for (const BuildingOption& option : buildingOptions()) {
         if (key == option.name || key == optionCaption(option, Language::chinese))
             return ColumnMeaning{&option};

@@ -17,7 +17,23 @@ namespace tarnvik {
 struct ColumnMeaning {
     const BuildingOption* option = nullptr;
     const ProjectField* projectField = nullptr;
+    // The tank a building drains to, shared with others; or an output's kind of row (a building,
+    // or a tank's own row, which reading the file again skips).
+    enum class Batch { none, sharedTank, rowKind } batch = Batch::none;
 };
+
+// The batch's own columns, in either language, and the kinds of row an output holds.
+struct ColumnName {
+    std::string_view english;
+    std::string_view chinese;
+    std::string_view in(Language language) const {
+        return language == Language::english ? english : chinese;
+    }
+};
+inline constexpr ColumnName sharedTankColumn{"shared_tank", "化粪池编号"};
+inline constexpr ColumnName rowKindColumn{"kind", "行类型"};
+inline constexpr ColumnName buildingRow{"building", "建筑"};
+inline constexpr ColumnName tankRow{"tank", "化粪池"};
 
 // The meaning of a header; nothing when it names no column. Compared without blanks, line
 // breaks, units in brackets ("(人)", "（L/人·d）", "[h]"), full-width forms and case. The sheet's

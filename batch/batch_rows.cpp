@@ -1,5 +1,7 @@
 #include "batch/batch_rows.h"
 
+#include "batch/batch_header.h"
+
 #include "engine/building_class.h"
 #include "engine/concat.h"
 #include "engine/utf8_text.h"
@@ -37,11 +39,6 @@ enum Result {
     code,
     message,
     resultCount
-};
-
-struct ColumnName {
-    std::string_view english;
-    std::string_view chinese;
 };
 
 constexpr std::array<ColumnName, resultCount> resultColumns{{
@@ -209,21 +206,7 @@ std::string inputsJson(const BuildingOutcome& outcome) {
     return inputs.close();
 }
 
-const CalculationResult& resultOf(const BuildingOutcome& outcome) {
-    return outcome.window->shownCalculation()->result;
-}
-
-}  // namespace
-
-std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::string_view field) {
-    JsonObject object = rowJson(row, outcome.building->label);
-    object.raw("inputs", inputsJson(outcome));
-    if (!outcome.calculated)
-        return object.string("code", outcome.code)
-            .string("message", outcome.message)
-            .string("field", field)
-            .close();
-    const CalculationResult& result = resultOf(outcome);
+void appendResultJson(JsonObject& object, const CalculationResult& result) {
     const PrintedVolumes printed = printedVolumes(result);
     object.number("volume", printed.volume)
         .number("sewageTerm", printed.sewageTerm)
@@ -259,7 +242,52 @@ std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::stri
         object.string("undersized", *note);
     else
         object.raw("undersized", "null");
-    return object.raw("report", jsonStringArray(reportLines(result.report))).close();
+    object.raw("report", jsonStringArray(reportLines(result.report)));
+}
+
+const CalculationResult& resultOf(const BuildingOutcome& outcome) {
+    return outcome.window->shownCalculation()->result;
+}
+
+// A result's columns.
+ResultCells resultCells(const CalculationResult& result) {
+    ResultCells cells;
+    const PrintedVolumes printed = printedVolumes(result);
+    cells[volume] = volumeCell(printed.volume);
+    cells[sewageTerm] = volumeCell(printed.sewageTerm);
+    cells[sludgeTerm] = volumeCell(printed.sludgeTerm);
+    cells[wholeVolume] = inputCell(numberToText(result.design.wholeVolume));
+    cells[atlas] = textCell(result.atlas);
+    if (const auto& shares = result.compartments) {
+        cells[firstOfTwo] = volumeCell(compartmentVolume(shares->firstOfTwo));
+        cells[firstOfThree] = volumeCell(compartmentVolume(shares->firstOfThree));
+        cells[otherOfThree] = volumeCell(compartmentVolume(shares->otherOfThree));
+    } else {
+        const TankSelection& selected = result.selection;
+        cells[tank] = inputCell(selected.tankNumber);
+        cells[nominal] = inputCell(result.shownNominal);
+        cells[modelCode] = textCell(result.modelCode);
+        cells[slabLength] = volumeCell(metres(selected.slabLength));
+        cells[slabWidth] = volumeCell(metres(selected.slabWidth));
+        cells[bodyLength] = volumeCell(metres(selected.bodyLength));
+        cells[bodyWidth] = volumeCell(metres(selected.bodyWidth));
+        cells[undersized] = textCell(undersizeNote(result).value_or(""));
+    }
+    return cells;
+}
+
+}  // namespace
+
+std::string outcomeJson(const BuildingOutcome& outcome, RowNumber row, std::string_view field) {
+    JsonObject object = rowJson(row, outcome.building->label);
+    object.raw("inputs", inputsJson(outcome));
+    if (!outcome.calculated)
+        return object.string("code", outcome.code)
+            .string("message", outcome.message)
+            .string("field", field)
+            .close();
+    appendResultJson(object, resultOf(outcome));
+    return object.close();
 }
 
 std::string refusalJson(RowNumber row, std::string_view label, const Refusal& refusal,
@@ -324,29 +352,7 @@ OutputRow outcomeRow(const BuildingOutcome& outcome, long long row, Language lan
         cells[message] = textCell(outcome.message);
         return outputRow(row, std::move(inputs), std::move(cells));
     }
-    const CalculationResult& result = resultOf(outcome);
-    const PrintedVolumes printed = printedVolumes(result);
-    cells[volume] = volumeCell(printed.volume);
-    cells[sewageTerm] = volumeCell(printed.sewageTerm);
-    cells[sludgeTerm] = volumeCell(printed.sludgeTerm);
-    cells[wholeVolume] = inputCell(numberToText(result.design.wholeVolume));
-    cells[atlas] = textCell(result.atlas);
-    if (const auto& shares = result.compartments) {
-        cells[firstOfTwo] = volumeCell(compartmentVolume(shares->firstOfTwo));
-        cells[firstOfThree] = volumeCell(compartmentVolume(shares->firstOfThree));
-        cells[otherOfThree] = volumeCell(compartmentVolume(shares->otherOfThree));
-    } else {
-        const TankSelection& selected = result.selection;
-        cells[tank] = inputCell(selected.tankNumber);
-        cells[nominal] = inputCell(result.shownNominal);
-        cells[modelCode] = textCell(result.modelCode);
-        cells[slabLength] = volumeCell(metres(selected.slabLength));
-        cells[slabWidth] = volumeCell(metres(selected.slabWidth));
-        cells[bodyLength] = volumeCell(metres(selected.bodyLength));
-        cells[bodyWidth] = volumeCell(metres(selected.bodyWidth));
-        cells[undersized] = textCell(undersizeNote(result).value_or(""));
-    }
-    return outputRow(row, std::move(inputs), std::move(cells));
+    return outputRow(row, std::move(inputs), resultCells(resultOf(outcome)));
 }
 
 OutputRow refusalRow(long long row, std::string_view label, const Refusal& refusal) {
@@ -354,6 +360,47 @@ OutputRow refusalRow(long long row, std::string_view label, const Refusal& refus
     cells[code] = textCell(refusal.code);
     cells[message] = textCell(refusal.message);
     return outputRow(row, {textCell(label)}, std::move(cells));
+}
+
+void addTankColumns(OutputRow& row, std::string_view kind, std::string_view tankName) {
+    row.cells.insert(row.cells.begin() + 1, textCell(kind));
+    row.cells.insert(row.cells.begin() + 2 + static_cast<long>(buildingOptions().size()),
+                     textCell(tankName));
+}
+
+OutputRow tankOutputRow(const SharedTank& tank, Language language) {
+    std::vector<OutputCell> inputs;
+    for (const BuildingOption& option : buildingOptions()) {
+        const auto word = std::find_if(tank.settingWords.begin(), tank.settingWords.end(),
+                                       [&](const auto& each) { return each.first == option.name; });
+        inputs.push_back(word == tank.settingWords.end() ? OutputCell{} : inputCell(word->second));
+    }
+    ResultCells cells;
+    if (tank.result) {
+        cells = resultCells(*tank.result);
+    } else {
+        cells[code] = textCell(tank.refusal->code);
+        cells[message] = textCell(tank.refusal->message);
+    }
+    OutputRow row = outputRow(0, std::move(inputs), std::move(cells));
+    row.cells.front() = OutputCell{};  // a tank has no line of its own
+    addTankColumns(row, tankRow.in(language), tank.name);
+    return row;
+}
+
+std::string tankJson(const SharedTank& tank) {
+    JsonObject object;
+    object.string("sharedTank", tank.name);
+    std::string lines = "[";
+    for (long long line : tank.lines)
+        lines += concat({lines.size() > 1 ? "," : "", numberToText(static_cast<double>(line))});
+    object.raw("rows", lines + "]");
+    if (!tank.result)
+        return object.string("code", tank.refusal->code)
+            .string("message", tank.refusal->message)
+            .close();
+    appendResultJson(object, *tank.result);
+    return object.close();
 }
 
 }  // namespace tarnvik

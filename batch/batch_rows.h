@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/shared_tanks.h"
 #include "model/building.h"
 #include "model/refusals.h"
 
@@ -36,6 +37,7 @@ struct OutputCell {
 struct OutputRow {
     std::vector<OutputCell> cells;
     bool flagged = false;  // the row gave a notice or was refused: its message is in its last cell
+    bool ofTank = false;   // a shared tank's row, after the buildings'
 };
 
 // The header: the row's number, the inputs, then the results, each as the language names it; a
@@ -47,6 +49,13 @@ OutputRow refusalRow(long long row, std::string_view label, const Refusal& refus
 // The row as a CSV line, with its line end. A text a spreadsheet would take for a formula gets a
 // leading apostrophe, which reading it again takes away; a number never does.
 std::string csvLine(const OutputRow& row);
+
+// A batch with shared tanks: each row gains its kind (a building, or a tank) after its number,
+// and the tank's name after the inputs; then a row for each tank, with the tank's settings and
+// result, or why it has none.
+void addTankColumns(OutputRow& row, std::string_view kind, std::string_view tankName);
+OutputRow tankOutputRow(const SharedTank& tank, Language language);
+std::string tankJson(const SharedTank& tank);
 
 // Whether a header names a column that the batch writes besides the inputs: an output file read
 // again as a batch file is computed anew from its inputs.

@@ -317,7 +317,7 @@ int runBatchTask(const Arguments& arguments) {
     } else if (const QString failure = output->commit(); !failure.isEmpty()) {
         return fail(failure.toStdString());
     }
-    return counts.badRows > 0 || counts.notices > 0 ? failed : done;
+    return counts.badRows > 0 || counts.notices > 0 || counts.tanksRefused > 0 ? failed : done;
 }
 
 }  // namespace tarnvik

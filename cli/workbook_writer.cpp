@@ -33,6 +33,7 @@ std::string writeFailure(std::string_view path, std::string_view why) {
 struct WorkbookWriter::Parts {
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
+    OutputRow headerRow;  // again at the top of the tanks' sheet
     lxw_format* header = nullptr;
     // By the cell's kind (text, number, volume), plain and shaded.
     lxw_format* cells[2][3] = {};
@@ -89,6 +90,15 @@ std::string WorkbookWriter::open() {
 }
 
 void WorkbookWriter::write(const OutputRow& row) {
+    if (row_ == 0) parts_->headerRow = row;
+    // Shared tanks on a sheet of their own, after the buildings'.
+    if (row.ofTank && !tankSheet_) {
+        tankSheet_ = true;
+        parts_->sheet = workbook_add_worksheet(parts_->workbook, "化粪池");
+        worksheet_freeze_panes(parts_->sheet, 1, 0);
+        row_ = 0;
+        write(parts_->headerRow);
+    }
     lxw_worksheet* sheet = parts_->sheet;
     if (row_ == 0) {
         // Each column as wide as its heading or the values it may hold.

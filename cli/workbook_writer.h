@@ -7,8 +7,8 @@
 // The batch's results as an .xlsx workbook, written with libxlsxwriter: the CSV's columns, numbers
 // as numbers (volumes and lengths shown to 0.000), labels as text, the header row frozen and the
 // columns as wide as their headings; a row that gave a notice or was refused is shaded, its message
-// in the last column. The rows are streamed to a file beside the target, which takes its place
-// only when it is whole.
+// in the last column; shared tanks on a second sheet. The rows are streamed to a file beside the
+// target, which takes its place only when it is whole.
 namespace tarnvik {
 
 class WorkbookWriter {
@@ -32,6 +32,7 @@ private:
     std::string partial_;  // the file being written
     Parts* parts_ = nullptr;
     unsigned row_ = 0;
+    bool tankSheet_ = false;
 };
 
 }  // namespace tarnvik

@@ -10,8 +10,10 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
     auto stage = computeDesignVolume(inputs);
     if (auto* stop = std::get_if<SilentStop>(&stage)) return *stop;
     if (auto* notice = std::get_if<Notice>(&stage)) return *notice;
-    const auto& design = std::get<DesignVolume>(stage);
+    return resultForVolume(std::get<DesignVolume>(stage), inputs);
+}
 
+CalculationResult resultForVolume(const DesignVolume& design, const DesignInputs& inputs) {
     const SuffixCodes codes =
         makeSuffixCodes(inputs.brickStructure, inputs.groundwater, inputs.vehicleLoad,
                         inputs.soilCover, inputs.highInlet);
@@ -30,6 +32,24 @@ CalculateOutcome calculate(const DesignInputs& inputs) {
                              modelCode,
                              atlas,
                              std::move(compartments)};
+}
+
+std::optional<DesignVolume> sharedDesignVolume(const std::vector<double>& sewageTerms,
+                                               const std::vector<double>& sludgeTerms) {
+    const auto sum = [](const std::vector<double>& terms) -> std::optional<double> {
+        double total = 0;
+        for (double term : terms) {
+            const auto next = add(total, term);
+            if (!next) return std::nullopt;
+            total = *next;
+        }
+        return total;
+    };
+    const auto sewage = sum(sewageTerms), sludge = sum(sludgeTerms);
+    if (!sewage || !sludge) return std::nullopt;
+    const auto volume = add(*sewage, *sludge);
+    if (!volume) return std::nullopt;
+    return DesignVolume{volume, wholeVolumeOf(volume), *sewage, *sludge};
 }
 
 bool tankHoldsLessThanVolume(const CalculationResult& result) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tarnvik {
 
@@ -29,6 +30,17 @@ struct CalculationResult {
 using CalculateOutcome = std::variant<SilentStop, Notice, CalculationResult>;
 
 CalculateOutcome calculate(const DesignInputs& inputs);
+
+// The tank for a design volume, chosen as Calculate chooses it: the catalogue by the whole volume,
+// the model code by the structure and the site, or the compartments above the catalogue. Only the
+// structure, inlet and site of the inputs are read.
+CalculationResult resultForVolume(const DesignVolume& design, const DesignInputs& inputs);
+
+// The design volume of a tank several buildings share: their sewage terms and their sludge terms
+// each summed in the order given, then V = ΣVw + ΣVn with the formula's arithmetic; nothing when a
+// sum overflows.
+std::optional<DesignVolume> sharedDesignVolume(const std::vector<double>& sewageTerms,
+                                               const std::vector<double>& sludgeTerms);
 
 // Whether the standard tank chosen holds less than V: the whole volume was rounded down to its
 // nominal volume (28 persons of a hospital: V = 4.493, the 4 m³ tank). Never for compartments.

@@ -39,14 +39,14 @@ bool isPositiveNumber(std::string_view text) {
     return value && *value > 0.0;
 }
 
+}  // namespace
+
 std::int32_t wholeVolumeOf(std::optional<double> volume) {
     const double reread = parseLeadingNumber(numberToText(volume));
     if (const auto whole = roundToWhole(reread)) return *whole;
     return reread > 0 ? std::numeric_limits<std::int32_t>::max()
                       : std::numeric_limits<std::int32_t>::min();
 }
-
-}  // namespace
 
 std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs) {
     using namespace formulaParameter;

@@ -93,6 +93,9 @@ std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs);
 // volume and its whole number.
 std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignInputs& inputs);
 
+// V as a whole number, formed through V's text; held at the nearest end of the 32-bit range.
+std::int32_t wholeVolumeOf(std::optional<double> volume);
+
 // Label7's caption: V rounded to 3 decimals, at most 15 significant digits.
 std::string volumeCaption(const DesignVolume& design);
 
