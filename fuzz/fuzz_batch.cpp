@@ -47,14 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const long long rows = counts.computed + counts.notices + counts.badRows;
         const long long written = rows + counts.sums;
         // The header line, titles above it, 合计 rows, and Excel's line naming the separator.
-        check(counts.records == rows + counts.blank + counts.titles + counts.sums + 1 +
-                                    (counts.separatorLine ? 1 : 0));
+        check(counts.records == rows + counts.blank + counts.titles + counts.sums +
+                                    counts.tankRows + 1 + (counts.separatorLine ? 1 : 0));
         check(counts.records <= counts.lines);
-        check(reports == counts.notices + counts.badRows + counts.sums);
+        check(reports == counts.notices + counts.badRows + counts.sums + counts.tanksRefused);
+        check(counts.tanksRefused <= counts.tanks);
         if (format == tarnvik::BatchFormat::csv)
-            check(countRecords(output) == written + 1);
+            check(countRecords(output) == written + counts.tanks + 1);
         else
-            check(output.starts_with("[") && output.ends_with("]\n"));
+            check((output.starts_with("[") && output.ends_with("]\n")) ||
+                  (output.starts_with("{\"buildings\":[") && output.ends_with("]}\n")));
     }
     return 0;
 }

@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::function<void(std::string_view)> report = [&](std::string_view) { ++reports; };
     const tarnvik::BatchCounts counts = tarnvik::runBatch(*opened.table, {}, write, report);
     if (!counts.headerRefused)
-        check(reports == counts.notices + counts.badRows + counts.sums);
+        check(reports == counts.notices + counts.badRows + counts.sums + counts.tanksRefused);
     return 0;
 }
