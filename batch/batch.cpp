@@ -221,6 +221,7 @@ private:
         std::vector<std::string> objects;
         for (const SharedTank& tank : tanks_->finish()) {
             ++counts_.tanks;
+            if (options_.eachTank) options_.eachTank(tank);
             if (tank.refusal) {
                 ++counts_.tanksRefused;
                 report_(visibleText(tank.refusal->message));

@@ -31,6 +31,7 @@ struct BatchOptions {
     bool byteOrderMark = true;  // before the CSV, for a spreadsheet to read it as UTF-8
     std::function<void(const BatchRow&)> eachRow;  // called for every row after its output
     std::function<void(const OutputRow&)> tableRow;  // the header and every row, as a table
+    std::function<void(const SharedTank&)> eachTank;  // every shared tank, after the buildings
 };
 
 struct BatchCounts {

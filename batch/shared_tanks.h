@@ -3,6 +3,7 @@
 #include "engine/calculate.h"
 #include "model/building.h"
 #include "model/refusals.h"
+#include "sheet/calculation_sheet.h"
 
 #include <functional>
 #include <optional>
@@ -19,13 +20,7 @@
 namespace tarnvik {
 
 // One building of a tank, as the tank's sheet lists it.
-struct TankBuilding {
-    long long line = 0;
-    std::string label;
-    std::string buildingClass;  // the class's name
-    std::string total, quota, users;
-    double sewageTerm = 0, sludgeTerm = 0;
-};
+using TankBuilding = TankBuildingTerms;
 
 // A tank once every row is read: its result, or why it has none.
 struct SharedTank {

@@ -10,6 +10,8 @@
 #include "document/qt_text.h"
 #include "document/whole_file.h"
 #include "engine/concat.h"
+#include "engine/numeric_text.h"
+#include "sheet/sheet_text.h"
 #include "model/calendar.h"
 #include "model/controls.h"
 #include "model/refusals.h"
@@ -241,6 +243,32 @@ void countRow(EstatePdf& estate, const BatchRow& row, const ProjectInfo& project
     estate.count(estateLine(row.label, shown.inputs, shown.result), &sheet);
 }
 
+// A shared tank in the estate: its line in the summary, naming its buildings, and its sheet.
+std::string tankCaption(const SharedTank& tank) {
+    std::vector<std::string_view> labels;
+    for (const TankBuilding& building : tank.buildings) labels.push_back(building.label);
+    return concat({sheetText::sharedTank, tank.name,
+                   labels.empty() ? "" : concat({"（", joined(labels), "）"})});
+}
+
+CalculationSheet tankSheet(const SharedTank& tank, const ProjectInfo& project,
+                           std::string_view date) {
+    return buildSharedTankSheet(tank.name, tank.buildings, tank.settings, *tank.result, date,
+                                project);
+}
+
+void countTank(EstatePdf& estate, const SharedTank& tank, const ProjectInfo& project,
+               std::string_view date) {
+    if (!tank.result) return estate.count(estateLine(tankCaption(tank), "", tank.refusal->message), nullptr);
+    DesignInputs summed = tank.settings;
+    double users = 0;
+    for (const TankBuilding& building : tank.buildings)
+        users = add(users, parseStrictNumber(building.users).value_or(0)).value_or(users);
+    summed.actualUsersText = numberToText(users);
+    const CalculationSheet sheet = tankSheet(tank, project, date);
+    estate.count(estateLine(tankCaption(tank), summed, *tank.result), &sheet);
+}
+
 int fail(std::string_view message) {
     printLine(stderr, message);
     return failed;
@@ -291,8 +319,10 @@ int runBatchTask(const Arguments& arguments) {
     };
     if (const auto lang = arguments.value(a::lang))
         options.language = *lang == "zh" ? Language::chinese : Language::english;
-    if (estate)
+    if (estate) {
         options.eachRow = [&](const BatchRow& row) { countRow(*estate, row, project, date); };
+        options.eachTank = [&](const SharedTank& tank) { countTank(*estate, tank, project, date); };
+    }
     const BatchCounts counts = runBatch(input.table(), options, write, report);
     if (input.failedToRead()) return fail(concat({"读取文件“", inputPath, "”时出错"}));
     if (counts.headerRefused) return failed;
@@ -306,6 +336,9 @@ int runBatchTask(const Arguments& arguments) {
         sheets.eachRow = [&](const BatchRow& row) {
             if (row.outcome && row.outcome->calculated)
                 estate->addSheet(rowSheet(row, project, date));
+        };
+        sheets.eachTank = [&](const SharedTank& tank) {
+            if (tank.result) estate->addSheet(tankSheet(tank, project, date));
         };
         const std::function<void(std::string_view)> ignore = [](std::string_view) {};
         runBatch(input.table(), sheets, ignore, ignore);

@@ -158,6 +158,92 @@ CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_v
     return sheet;
 }
 
+namespace {
+
+// Values printed to three decimals so that they add up to `total` as printed: each rounded down,
+// then the thousandths still missing given to those with the largest remainders (or, where the
+// total was rounded down, taken from the smallest).
+std::vector<std::string> partsAddingUpTo(const std::vector<double>& values, std::string_view total) {
+    std::vector<long long> thousandths;
+    std::vector<double> remainders;
+    long long sum = 0;
+    for (double value : values) {
+        const double scaled = roundDecimals(value * 1000.0, 6);
+        const auto floor = static_cast<long long>(scaled);
+        thousandths.push_back(floor);
+        remainders.push_back(scaled - static_cast<double>(floor));
+        sum += floor;
+    }
+    const auto target =
+        static_cast<long long>(roundDecimals(parseStrictNumber(total).value_or(0) * 1000.0, 0));
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
+    for (std::size_t k = 0; sum < target && !order.empty(); k = (k + 1) % order.size(), ++sum)
+        ++thousandths[order[k]];
+    for (std::size_t k = order.size(); sum > target && k > 0; --k, --sum)
+        --thousandths[order[k - 1]];
+    std::vector<std::string> printed;
+    for (long long each : thousandths)
+        printed.push_back(threeDecimals(numberToText(static_cast<double>(each) / 1000.0)));
+    return printed;
+}
+
+}  // namespace
+
+CalculationSheet buildSharedTankSheet(std::string_view tankName,
+                                      const std::vector<TankBuildingTerms>& buildings,
+                                      const DesignInputs& settings, const CalculationResult& result,
+                                      std::string_view date, const ProjectInfo& project) {
+    using namespace formulaParameter;
+    namespace t = sheetText;
+    ProjectInfo tankProject = project;
+    tankProject.building = concat({t::sharedTank, tankName});
+    // The sheet of the first building, for what the tank shares with it: the project, the
+    // constants, the selection and the drawing.
+    CalculationSheet sheet = buildCalculationSheet(settings, "", result, date, tankProject);
+    const auto [sewageTerm, sludgeTerm, volume] = printedVolumes(result);
+
+    std::vector<double> sewage, sludge;
+    for (const TankBuildingTerms& building : buildings) {
+        sewage.push_back(building.sewageTerm);
+        sludge.push_back(building.sludgeTerm);
+    }
+    const std::vector<std::string> sewageParts = partsAddingUpTo(sewage, sewageTerm);
+    const std::vector<std::string> sludgeParts = partsAddingUpTo(sludge, sludgeTerm);
+    sheet.buildings.push_back({std::begin(t::tankBuildingColumns), std::end(t::tankBuildingColumns)});
+    for (std::size_t i = 0; i < buildings.size(); ++i) {
+        const TankBuildingTerms& building = buildings[i];
+        sheet.buildings.push_back({building.label, building.buildingClass,
+                                   strictText(building.total), strictText(building.users),
+                                   settings.combinedDischarge ? strictText(building.quota)
+                                                              : strictText(toiletWasteQuota),
+                                   sewageParts[i], sludgeParts[i]});
+    }
+    sheet.buildings.push_back({std::string(t::tankSum), "", "", "", "", threeDecimals(sewageTerm),
+                               threeDecimals(sludgeTerm)});
+
+    // The tank's own settings; the class, the persons and the quota are each building's.
+    const auto settingsStart = std::find_if(sheet.inputs.begin(), sheet.inputs.end(),
+                                            [](const SheetEntry& entry) {
+                                                return entry.caption == t::sludgePerPerson;
+                                            });
+    sheet.inputs.erase(sheet.inputs.begin(), settingsStart);
+    sheet.formula = {
+        std::string(t::sumFormula),
+        std::string(t::sewageFormula),
+        std::string(t::sludgeFormula),
+        concat({"ΣVw = ", joined(sewageParts, " + "), " = ", sheetVolume(sewageTerm)}),
+        concat({"ΣVn = ", joined(sludgeParts, " + "), " = ", sheetVolume(sludgeTerm)}),
+        concat({"V = ΣVw + ΣVn = ", threeDecimals(sewageTerm), " + ", threeDecimals(sludgeTerm),
+                " = ", sheetVolume(volume)}),
+    };
+    for (SheetConstant& constant : sheet.constants)
+        if (constant.symbol == "α") constant.value = t::shareInTable;
+    return sheet;
+}
+
 std::optional<CalculationSheet> shownSheet(const WindowModel& window) {
     const auto& shown = window.shownCalculation();
     if (!window.sheetIsCurrent() || !shown) return std::nullopt;

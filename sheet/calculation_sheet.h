@@ -39,6 +39,9 @@ struct CalculationSheet {
     std::vector<SheetEntry> selection;
     std::vector<std::string> notes;  // under the selection: the undersize note, the least sizes
     TankDrawing drawing;             // beside the selection
+    // A tank several buildings share: a heading row, a row for each building, and their sums;
+    // empty for a building's own tank.
+    std::vector<std::vector<std::string>> buildings;
     // Designer, checker and approver, each a name or a line to sign on, and the date.
     std::vector<SheetEntry> signatures;
     std::string program;  // the program and version every page names
@@ -49,6 +52,24 @@ struct CalculationSheet {
 CalculationSheet buildCalculationSheet(const DesignInputs& inputs, std::string_view buildingClass,
                                        const CalculationResult& result, std::string_view date,
                                        const ProjectInfo& project = {});
+
+// One building of a tank several share: its inputs as the window held them, and its two terms.
+struct TankBuildingTerms {
+    long long line = 0;  // its row in the building list
+    std::string label;
+    std::string buildingClass;  // the class's name
+    std::string total, quota, users;
+    double sewageTerm = 0, sludgeTerm = 0;
+};
+
+// The sheet of a tank several buildings share: their table (N, α×N, q, Vw, Vn and the sums, the
+// printed terms adding up to the printed sums), the formula once with its constants, the sums as
+// the tank's terms, and the tank chosen from V. `settings` holds the tank's own settings; the
+// project's building is the tank.
+CalculationSheet buildSharedTankSheet(std::string_view tankName,
+                                      const std::vector<TankBuildingTerms>& buildings,
+                                      const DesignInputs& settings, const CalculationResult& result,
+                                      std::string_view date, const ProjectInfo& project = {});
 
 // The sheet of the window's report, with the window's project and the calculation's day; nothing
 // before any report, and nothing while the report is not current: a sheet never shows inputs the

@@ -56,6 +56,8 @@ std::string renderSheetText(const CalculationSheet& sheet) {
     line({});
     line({sheetText::inputsHeading});
     entries(sheet.inputs);
+    if (!sheet.buildings.empty()) line({sheetText::tankBuildings});
+    for (const std::vector<std::string>& row : sheet.buildings) line({joined(row, "  ")});
     line({});
     line({sheetText::formulaHeading});
     for (const std::string& formula : sheet.formula) line({formula});
@@ -112,6 +114,20 @@ std::string renderSheetHtml(const CalculationSheet& sheet, DrawingForm drawing) 
     pairs(heading);
     element("h2", t::inputsHeading);
     pairs(sheet.inputs);
+    if (!sheet.buildings.empty()) {
+        // A shared tank's buildings: names and classes wide, the numbers right-aligned.
+        static constexpr std::string_view widths[] = {"110", "190", "55", "60", "75", "75", "75"};
+        element("div", t::tankBuildings);
+        html += "<table cellpadding=\"2\" cellspacing=\"0\" border=\"1\">";
+        for (std::size_t r = 0; r < sheet.buildings.size(); ++r) {
+            html += "<tr>";
+            for (std::size_t c = 0; c < sheet.buildings[r].size() && c < std::size(widths); ++c)
+                cell(sheet.buildings[r][c],
+                     concat({" width=\"", widths[c], "\"", c >= 2 && r > 0 ? " align=\"right\"" : ""}));
+            html += "</tr>";
+        }
+        html += "</table>";
+    }
     element("h2", t::formulaHeading);
     for (const std::string& formula : sheet.formula) element("div", formula);
     element("div", t::constantsIntro);

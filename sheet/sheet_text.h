@@ -33,6 +33,13 @@ inline constexpr std::string_view inputsHeading = "一、设计参数";
 inline constexpr std::string_view formulaHeading = "二、计算公式";
 inline constexpr std::string_view volumesHeading = "三、计算结果";
 inline constexpr std::string_view resultHeading = "四、选型";
+// A tank several buildings share: its buildings in a table, their terms summed.
+inline constexpr std::string_view sharedTank = "化粪池";
+inline constexpr std::string_view tankBuildings = "接入本化粪池的建筑：";
+inline constexpr std::string_view tankBuildingColumns[] = {
+    "子项", "建筑类型", "N（人）", "α×N（人）", "q（L/(人·d)）", "Vw（m³）", "Vn（m³）"};
+inline constexpr std::string_view tankSum = "合计";
+inline constexpr std::string_view shareInTable = "见上表";
 inline constexpr std::string_view chosenVolume = "选用化粪池有效容积";
 inline constexpr std::string_view modelCode = "型号";
 inline constexpr std::string_view atlas = "标准图集";

@@ -229,6 +229,19 @@ contains "$out/results-back.err" "合计行，不是一栋建筑"
 head -c 5 "$out/stdout.pdf" | grep -q "%PDF-" || fail "--pdf - wrote no PDF to standard output"
 pdfinfo "$out/stdout.pdf" | grep -q "^Pages: *1$" || fail "the PDF on standard output is not the sheet"
 
+# Two buildings draining to one tank: the tank's row after the buildings', and in the estate's
+# PDF its line in the summary, naming its buildings, and its sheet with their table.
+printf '名称,设计总人数,化粪池编号\n1号楼,300,T1\n2号楼,200,T1\n' >"$out/tanks.csv"
+expect 0 tanks --batch "$out/tanks.csv" --pdf "$out/tanks.pdf" --output "$out/tanks-result.csv"
+contains "$out/tanks-result.csv" ",化粪池,,,,,,12小时,180天,污废合流,砖砌,是,是,是,T1,56.168,35,21.168,56,"
+if pdftotext "$out/tanks.pdf" "$out/tanks.txt"; then
+    for line in "化粪池T1（1" "接入本化粪池的建筑" "ΣVw = 21.000 + 14.000 = 35.000m³"; do
+        contains "$out/tanks.txt" "$line"
+    done
+else
+    fail "pdftotext could not read the PDF of the shared tank"
+fi
+
 # The same buildings from a GB18030 file and a UTF-8 file with a byte order mark.
 expect 0 gb18030 --batch "$data/batch-gb18030.csv" --output "$out/gb18030.csv"
 expect 0 utf8-bom --batch "$data/batch-utf8-bom.csv" --output "$out/utf8-bom.csv"

@@ -5,6 +5,7 @@
 #include "model/building.h"
 #include "model/controls.h"
 #include "model/option_values.h"
+#include "sheet/calculation_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,12 @@ struct BatchResult {
     std::string reports;
 };
 
-BatchResult runOn(const std::string& input, BatchFormat format = BatchFormat::csv) {
+BatchResult runOn(const std::string& input, BatchFormat format = BatchFormat::csv,
+                  std::function<void(const SharedTank&)> eachTank = {}) {
     std::istringstream stream(input);
     BatchResult run;
     BatchOptions options;
+    options.eachTank = std::move(eachTank);
     options.format = format;
     options.byteOrderMark = false;
     const std::function<void(std::string_view)> write = [&](std::string_view piece) {
@@ -91,7 +94,27 @@ TEST(SharedTanks, AddTheirBuildingsTermsInTheFilesOrder) {
     std::shuffle(rows.begin(), rows.end(), random);
     std::string file = "shared_tank,class,total,quota,discharge,hours,days,structure\n";
     for (const Row& row : rows) file += row.tank + "," + row.cells + "\n";
-    const BatchResult run = runOn(file, BatchFormat::csv);
+    // Each tank's sheet: its buildings' printed terms add up to the printed sums, and those to V.
+    const auto thousandths = [](const std::string& text) {
+        return static_cast<long long>(roundDecimals(parseStrictNumber(text).value() * 1000, 0));
+    };
+    int sheets = 0;
+    const BatchResult run = runOn(file, BatchFormat::csv, [&](const SharedTank& tank) {
+        if (!tank.result) return;
+        ++sheets;
+        const CalculationSheet sheet = buildSharedTankSheet(tank.name, tank.buildings, tank.settings,
+                                                            *tank.result, "2026-12-13");
+        ASSERT_EQ(sheet.buildings.size(), tank.buildings.size() + 2);
+        long long sewage = 0, sludge = 0;
+        for (std::size_t r = 1; r + 1 < sheet.buildings.size(); ++r) {
+            sewage += thousandths(sheet.buildings[r][5]);
+            sludge += thousandths(sheet.buildings[r][6]);
+        }
+        EXPECT_EQ(sewage, thousandths(sheet.buildings.back()[5])) << tank.name;
+        EXPECT_EQ(sludge, thousandths(sheet.buildings.back()[6])) << tank.name;
+        EXPECT_EQ(sewage + sludge, thousandths(tank.result->volumeCaption)) << tank.name;
+    });
+    EXPECT_GT(sheets, tanks / 2);
     EXPECT_EQ(run.counts.tanks, tanks);
     EXPECT_EQ(run.counts.tanksRefused, 0) << run.reports;
 
