@@ -2,6 +2,7 @@
 
 #include "batch/batch.h"
 #include "batch/csv_table.h"
+#include "batch/estate.h"
 #include "cli/usage.h"
 #include "cli/workbook_reader.h"
 #include "cli/workbook_writer.h"
@@ -217,56 +218,17 @@ private:
     std::unique_ptr<QFileDevice> file_;
 };
 
-// A row's sheet in the estate: the row's own project columns first, then the options; the label
-// names the building.
-CalculationSheet rowSheet(const BatchRow& row, const ProjectInfo& estateProject,
-                          std::string_view date) {
-    ProjectInfo project = estateProject;
-    for (const ProjectField& field : projectFields)
-        if (row.project && !(row.project->*field.member).empty())
-            project.*field.member = row.project->*field.member;
-    if (!row.label.empty()) project.building = row.label;
-    const ShownCalculation& shown = *row.outcome->window->shownCalculation();
-    return buildCalculationSheet(shown.inputs, shown.buildingClass, shown.result, date, project);
-}
-
-// The estate's pass over a row: its summary line and sheet are counted.
+// The estate's passes: the first counts each line and sheet, the second adds the sheets.
 void countRow(EstatePdf& estate, const BatchRow& row, const ProjectInfo& project,
               std::string_view date) {
-    const BuildingOutcome* outcome = row.outcome;
-    if (!outcome) return estate.count(estateLine(row.label, "", row.refusal->message), nullptr);
-    const std::string& users = outcome->window->state(control::actualUsers).text;
-    if (!outcome->calculated)
-        return estate.count(estateLine(row.label, users, outcome->message), nullptr);
-    const ShownCalculation& shown = *outcome->window->shownCalculation();
-    const CalculationSheet sheet = rowSheet(row, project, date);
-    estate.count(estateLine(row.label, shown.inputs, shown.result), &sheet);
-}
-
-// A shared tank in the estate: its line in the summary, naming its buildings, and its sheet.
-std::string tankCaption(const SharedTank& tank) {
-    std::vector<std::string_view> labels;
-    for (const TankBuilding& building : tank.buildings) labels.push_back(building.label);
-    return concat({sheetText::sharedTank, tank.name,
-                   labels.empty() ? "" : concat({"（", joined(labels), "）"})});
-}
-
-CalculationSheet tankSheet(const SharedTank& tank, const ProjectInfo& project,
-                           std::string_view date) {
-    return buildSharedTankSheet(tank.name, tank.buildings, tank.settings, *tank.result, date,
-                                project);
+    const std::optional<CalculationSheet> sheet = rowSheet(row, project, date);
+    estate.count(rowEstateLine(row), sheet ? &*sheet : nullptr);
 }
 
 void countTank(EstatePdf& estate, const SharedTank& tank, const ProjectInfo& project,
                std::string_view date) {
-    if (!tank.result) return estate.count(estateLine(tankCaption(tank), "", tank.refusal->message), nullptr);
-    DesignInputs summed = tank.settings;
-    double users = 0;
-    for (const TankBuilding& building : tank.buildings)
-        users = add(users, parseStrictNumber(building.users).value_or(0)).value_or(users);
-    summed.actualUsersText = numberToText(users);
-    const CalculationSheet sheet = tankSheet(tank, project, date);
-    estate.count(estateLine(tankCaption(tank), summed, *tank.result), &sheet);
+    const std::optional<CalculationSheet> sheet = tankSheet(tank, project, date);
+    estate.count(tankEstateLine(tank), sheet ? &*sheet : nullptr);
 }
 
 int fail(std::string_view message) {
@@ -334,11 +296,10 @@ int runBatchTask(const Arguments& arguments) {
         sheets.format = BatchFormat::csv;
         sheets.tableRow = nullptr;
         sheets.eachRow = [&](const BatchRow& row) {
-            if (row.outcome && row.outcome->calculated)
-                estate->addSheet(rowSheet(row, project, date));
+            if (const auto sheet = rowSheet(row, project, date)) estate->addSheet(*sheet);
         };
         sheets.eachTank = [&](const SharedTank& tank) {
-            if (tank.result) estate->addSheet(tankSheet(tank, project, date));
+            if (const auto sheet = tankSheet(tank, project, date)) estate->addSheet(*sheet);
         };
         const std::function<void(std::string_view)> ignore = [](std::string_view) {};
         runBatch(input.table(), sheets, ignore, ignore);
