@@ -11,7 +11,13 @@ forms, those that make a number, so that the font the page loads stays small; an
 the user types shows through the system's fonts.
 Texts added to the sources later are covered by the next build.
 
+The page's font comes in two files: the glyphs of what the page shows at first (the window), and,
+after the sources that follow "--later" (the sheet, the estate, the rarer refusals), the glyphs only
+those use, in a second file with the list of its characters as a CSS unicode-range, which a browser
+downloads only once one of them is to be shown.
+
 Usage: make_font_subset.py window|page SOURCE.ttc FONT_NUMBER OUT.txt OUT.otf|OUT.woff2 SOURCE...
+       [--later LATER.woff2 LATER.range SOURCE...]
 OUT.txt receives the characters, one line, in code point order; the font's suffix picks its format.
 """
 import pathlib
@@ -36,7 +42,9 @@ EXTRA_CHARACTERS = {
         + "\u3000"
         + "".join(chr(code) for code in range(0xFF01, 0xFF5F))
     ),
-    "page": "\u2026\u3000０１２３４５６７８９＋－．，Ｅｅ",
+    # The page's loading line (index.html, whose other texts are the later file's) shows before
+    # anything else.
+    "page": "\u2026\u3000０１２３４５６７８９＋－．，Ｅｅ加载中",
 }
 
 # A string literal (with an optional encoding prefix), a raw string literal, a character literal, or a
@@ -62,8 +70,10 @@ def literal_characters(source: str) -> set[str]:
     return characters
 
 
-def program_characters(kind: str, sources: list[str]) -> str:
-    characters = {chr(code) for code in range(0x20, 0x7F)} | set(EXTRA_CHARACTERS[kind])
+def program_characters(kind: str, sources: list[str], extras: bool = True) -> str:
+    characters: set[str] = set()
+    if extras:
+        characters = {chr(code) for code in range(0x20, 0x7F)} | set(EXTRA_CHARACTERS[kind])
     for source in sources:
         given = pathlib.Path(source)
         for path in [given] if given.is_file() else sorted(given.rglob("*")):
@@ -87,10 +97,38 @@ def rename(font: TTFont) -> None:
     font["CFF "].cff.fontNames = [POSTSCRIPT_NAME]
 
 
+def unicode_range(text: str) -> str:
+    """The characters as a CSS unicode-range, runs of consecutive code points joined."""
+    codes = sorted(ord(c) for c in text)
+    runs: list[list[int]] = []
+    for code in codes:
+        if runs and code == runs[-1][1] + 1:
+            runs[-1][1] = code
+        else:
+            runs.append([code, code])
+    return ",".join(f"U+{a:X}" if a == b else f"U+{a:X}-{b:X}" for a, b in runs)
+
+
 def main() -> None:
     kind, source, font_number, text_path, font_path, *sources = sys.argv[1:]
+    later_path = range_path = None
+    later_sources: list[str] = []
+    if "--later" in sources:
+        at = sources.index("--later")
+        later_path, range_path, *later_sources = sources[at + 1:]
+        sources = sources[:at]
     text = program_characters(kind, sources)
+    save_subset(kind, source, font_number, text, font_path)
+    pathlib.Path(text_path).write_text(text + "\n", encoding="utf-8")
+    if later_path:
+        later = "".join(c for c in program_characters(kind, later_sources, extras=False)
+                        if c not in text)
+        save_subset(kind, source, font_number, later or "\u3002", later_path)
+        pathlib.Path(range_path).write_text(unicode_range(later or "\u3002") + "\n",
+                                            encoding="utf-8")
 
+
+def save_subset(kind: str, source: str, font_number: str, text: str, font_path: str) -> None:
     options = subset.Options()
     options.font_number = int(font_number)
     options.name_IDs = ["*"]
@@ -119,11 +157,9 @@ def main() -> None:
     if missing:
         sys.exit(f"the source font lacks {''.join(missing)!r}")
 
-    for path in (font_path, text_path):
-        pathlib.Path(path).parent.mkdir(parents=True, exist_ok=True)
+    pathlib.Path(font_path).parent.mkdir(parents=True, exist_ok=True)
     font.flavor = "woff2" if font_path.endswith(".woff2") else None
     font.save(font_path)
-    pathlib.Path(text_path).write_text(text + "\n", encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,6 @@ cd "$(dirname "$0")"
 export TARNVIK_SITE=$site TARNVIK_SCREENSHOTS=$screenshots
 status=0
 # The cases of page.test.mjs in each browser; the service worker's, through chromium's DevTools protocol.
-TARNVIK_BROWSER=chromium node --test --test-concurrency=1 page.test.mjs saved_calculation.test.mjs chromium.test.mjs || status=1
-TARNVIK_BROWSER=firefox TARNVIK_SCREENSHOTS=$screenshots/firefox node --test --test-concurrency=1 page.test.mjs saved_calculation.test.mjs || status=1
+TARNVIK_BROWSER=chromium node --test --test-concurrency=1 page.test.mjs saved_calculation.test.mjs estate.test.mjs chromium.test.mjs || status=1
+TARNVIK_BROWSER=firefox TARNVIK_SCREENSHOTS=$screenshots/firefox node --test --test-concurrency=1 page.test.mjs saved_calculation.test.mjs estate.test.mjs || status=1
 exit $status

@@ -22,6 +22,21 @@ function build() {
   buildSheetAction();
   buildFileActions();
   buildProject();
+  openEstateOnDemand();
+}
+
+// 批量计算 loads its own module and script (estate.js) when first opened, so that a visit for one
+// building downloads nothing of it; it reads the window's project.
+function openEstateOnDemand() {
+  const open = document.getElementById('OpenEstate');
+  open.textContent = '批量计算';
+  open.hidden = false;
+  window.estateProject = () => page.model.project();
+  open.addEventListener('click', () => {
+    open.disabled = true;
+    document.head.append(make('link', { rel: 'stylesheet', href: 'estate.css' }),
+      make('script', { src: 'estate.js' }));
+  }, { once: true });
 }
 
 // Whether the page's stylesheet has come: its colour of the window is set.
