@@ -93,6 +93,14 @@ test('a list dropped on the page gives the command line\'s results', { skip: !cl
   assert.match(summary, /化粪池T1（1号宿舍、食堂、2号宿舍）/);
   assert.match(await page.$eval('#EstateStatus', (element) => element.textContent), /tanks\.csv：算出 5 栋建筑，1 栋未算出；共用化粪池 2 座，其中 1 座未计算/);
   assert.deepEqual(problems, []);
+  // For a person to look at: the estate on a wide screen and on a phone.
+  const folder = process.env.TARNVIK_SCREENSHOTS;
+  if (folder) {
+    for (const width of [1920, 360]) {
+      await page.setViewportSize({ width, height: 900 });
+      await page.screenshot({ path: `${folder}/estate-${width}.png`, fullPage: true });
+    }
+  }
   await page.close();
 });
 

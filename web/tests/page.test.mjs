@@ -124,13 +124,14 @@ describe('start-up', () => {
       assert.equal(await shown(page, id), false, id);
     }
     assert.equal((await page.textContent('#Label8')).split('\n').length, 12);
-    // The window's own font, where the site ships it, is the one the captions use.
+    // The window's own font, where the site ships it, is the one the captions use; the glyphs of
+    // what shows later (the report, the sheet, 批量计算) are not downloaded at start-up.
     if (existsSync(`${site}/tarnvik.woff2`)) {
       const fonts = await page.evaluate(async () => {
         await document.fonts.ready;
         return [...document.fonts].map((font) => `${font.family.replaceAll('"', '')} ${font.status}`);
       });
-      assert.deepEqual(fonts, ['Tarnvik Sans loaded']);
+      assert.deepEqual(fonts, ['Tarnvik Sans loaded', 'Tarnvik Sans unloaded']);
     }
 
     // One twip is a fifteenth of a CSS pixel, measured from the window's corner.
