@@ -1,8 +1,31 @@
 #include "batch/table.h"
 
+#include "engine/concat.h"
+#include "engine/numeric_text.h"
+
 #include <algorithm>
 
 namespace tarnvik {
+namespace {
+
+// Digits the engine would write alike: up to 12 digits, a point among them not last, no zero
+// ending a fraction, no zero leading a whole part of more than one digit, and no fraction below
+// 0.0001 (which the engine writes with an exponent).
+bool isPlainShortNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 12) return false;
+    const std::size_t point = digits.find('.');
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        if (i != point && (digits[i] < '0' || digits[i] > '9')) return false;
+    const std::size_t whole = point == std::string_view::npos ? digits.size() : point;
+    if (whole == 0 || (whole > 1 && digits[0] == '0')) return false;
+    if (point == std::string_view::npos) return true;
+    if (point + 1 == digits.size() || digits.back() == '0') return false;
+    return digits[0] != '0' ||
+           digits.substr(point + 1, 4).find_first_not_of('0') != std::string_view::npos;
+}
+
+}  // namespace
+
 
 void MergedRanges::add(const Range& range) {
     if (range.firstRow > range.lastRow || range.firstColumn > range.lastColumn) return;
@@ -88,6 +111,62 @@ std::string visibleText(std::string_view text) {
         i += length - 1;
     }
     return shown;
+}
+
+// A number as the engine writes it, from the digits a workbook stores ("0.30000000000000004" as
+// the spreadsheet shows it, 0.3).
+Cell numberCell(std::string_view digits) {
+    // Most cells hold a short number already written as the engine writes it.
+    if (isPlainShortNumber(digits)) return {CellKind::number, std::string(digits)};
+    if (const auto value = parseStrictNumber(digits)) return {CellKind::number, numberToText(*value)};
+    return {CellKind::text, std::string(digits)};
+}
+
+// A day as a spreadsheet counts it: days from 1899-12-30 (1904-01-01 in a workbook that counts
+// from 1904), 1900-02-29 included, as Excel has it.
+std::string dateOfSerial(double serial, bool from1904) {
+    long long days = static_cast<long long>(serial);
+    if (!from1904 && days < 61) days += 1;  // Excel's 1900-02-29, which never was
+    long long z = days + (from1904 ? 1462 : 0) - 25569 + 719468;  // to days from 1970, then 0000-03-01
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long dayOfEra = z - era * 146097;
+    const long long yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthIndex = (5 * dayOfYear + 2) / 153;
+    const long long day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const long long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    const auto two = [](long long n) {
+        return concat({n < 10 ? "0" : "", numberToText(static_cast<double>(n))});
+    };
+    return concat({numberToText(static_cast<double>(year)), "-", two(month), "-", two(day)});
+}
+
+// Whether a number format shows a date or a time: y, m, d, h or s outside quoted text, brackets
+// (colours, locales) and escaped characters, or one of the built-in date formats.
+bool isDateFormat(int id, std::string_view code) {
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+        (id >= 50 && id <= 58))
+        return true;
+    bool quoted = false, bracket = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char ch = code[i];
+        if (quoted) {
+            quoted = ch != '"';
+        } else if (bracket) {
+            bracket = ch != ']';
+        } else if (ch == '"') {
+            quoted = true;
+        } else if (ch == '[') {
+            bracket = true;
+        } else if (ch == '\\' || ch == '_' || ch == '*') {
+            ++i;
+        } else if (std::string_view("ymdhsYMDHS").find(ch) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tarnvik

@@ -73,6 +73,14 @@ private:
     std::vector<Kept> ranges_;
 };
 
+// A workbook's number as a cell of the table: in the engine's digits, as the spreadsheet shows it
+// ("0.30000000000000004" is 0.3); digits that are no number, as text.
+Cell numberCell(std::string_view digits);
+// A day as a spreadsheet counts it (from 1899-12-30, or 1904-01-01), as 2026-12-13.
+std::string dateOfSerial(double serial, bool from1904);
+// Whether a cell format (a built-in one's id, or its code) shows a date or a time.
+bool isDateFormat(int id, std::string_view code);
+
 // A worksheet cell's reference ("AB12") as its column and row, from 1; nothing if it is none.
 struct CellReference {
     long long row, column;

@@ -80,20 +80,23 @@ TEST(SharedTanks, AddTheirBuildingsTermsInTheFilesOrder) {
     for (int t = 0; t < tanks; ++t) {
         const char* discharge = draw(0, 3) ? "combined" : "toilet-only";
         const char* structure[] = {"brick", "concrete-high", "concrete-low"};
-        const std::string settings = std::string(discharge) + "," + std::to_string(12 * draw(1, 3)) +
-                                     "," + std::to_string(90 << draw(0, 2)) + "," +
-                                     structure[draw(0, 2)];
+        std::string settings = discharge;
+        for (const std::string& each : {std::to_string(12 * draw(1, 3)),
+                                        std::to_string(90 << draw(0, 2)),
+                                        std::string(structure[draw(0, 2)])})
+            settings.append(",").append(each);
         for (int b = draw(2, 6); b > 0; --b) {
             const std::string cls = std::to_string(draw(1, 4));
             const std::string total = std::to_string(draw(1, 1999));
             const std::string quota = std::to_string(draw(20, 400));
-            rows.push_back({"T" + std::to_string(t),
-                            cls + "," + total + "," + quota + "," + settings, {}});
+            std::string cells = cls;
+            cells.append(",").append(total).append(",").append(quota).append(",").append(settings);
+            rows.push_back({std::string("T").append(std::to_string(t)), cells, {}});
         }
     }
     std::shuffle(rows.begin(), rows.end(), random);
     std::string file = "shared_tank,class,total,quota,discharge,hours,days,structure\n";
-    for (const Row& row : rows) file += row.tank + "," + row.cells + "\n";
+    for (const Row& row : rows) file.append(row.tank).append(",").append(row.cells).append("\n");
     // Each tank's sheet: its buildings' printed terms add up to the printed sums, and those to V.
     const auto thousandths = [](const std::string& text) {
         return static_cast<long long>(roundDecimals(parseStrictNumber(text).value() * 1000, 0));
