@@ -169,4 +169,29 @@ bool isDateFormat(int id, std::string_view code) {
     return false;
 }
 
+std::optional<Cell> xlsxCell(std::string_view type, std::string_view value, bool dateStyle,
+                             bool from1904, const std::vector<std::string>& sharedStrings) {
+    Cell cell;
+    if (type == "s") {
+        const auto index = parseStrictNumber(value);
+        if (!index || *index < 0 || *index >= static_cast<double>(sharedStrings.size()))
+            return std::nullopt;
+        cell = {CellKind::text, sharedStrings[static_cast<std::size_t>(*index)]};
+    } else if (type == "str" || type == "inlineStr") {
+        cell = {CellKind::text, std::string(value)};
+    } else if (type == "b") {
+        cell = {CellKind::boolean, value == "1" ? "TRUE" : "FALSE"};
+    } else if (type == "e") {
+        cell = {CellKind::error, std::string(value)};
+    } else if (type == "d") {
+        cell = {CellKind::date, std::string(value.substr(0, value.find('T')))};
+    } else if (!value.empty()) {
+        const auto serial = parseStrictNumber(value);
+        cell = dateStyle && serial ? Cell{CellKind::date, dateOfSerial(*serial, from1904)}
+                                   : numberCell(value);
+    }
+    if (cell.kind == CellKind::text && cell.text.empty()) cell.kind = CellKind::empty;
+    return cell;
+}
+
 }  // namespace tarnvik

@@ -81,6 +81,30 @@ std::string dateOfSerial(double serial, bool from1904);
 // Whether a cell format (a built-in one's id, or its code) shows a date or a time.
 bool isDateFormat(int id, std::string_view code);
 
+// An .xlsx cell as its type (its t attribute: s, str, inlineStr, b, e, d, or a number), its value
+// (its v, or its inline text), whether its format shows a date, and the workbook's shared strings
+// give it; nothing when it names a shared string there is none of.
+std::optional<Cell> xlsxCell(std::string_view type, std::string_view value, bool dateStyle,
+                             bool from1904, const std::vector<std::string>& sharedStrings);
+
+// Rows given whole, as the page's reader of a workbook gives them.
+class GivenRows final : public TableSource {
+public:
+    explicit GivenRows(std::vector<TableRow> rows) : rows_(std::move(rows)) {}
+    bool next(TableRow& row) override {
+        if (next_ >= rows_.size()) return false;
+        row = std::move(rows_[next_++]);
+        return true;
+    }
+    std::string_view emptyCellHint() const override { return {}; }
+    bool rowsMayEndEarly() const override { return true; }
+    long long linesRead() const override { return next_ ? rows_[next_ - 1].line : 0; }
+
+private:
+    std::vector<TableRow> rows_;
+    std::size_t next_ = 0;
+};
+
 // A worksheet cell's reference ("AB12") as its column and row, from 1; nothing if it is none.
 struct CellReference {
     long long row, column;

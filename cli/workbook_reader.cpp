@@ -445,28 +445,13 @@ private:
             row_.unreadable = cellTooLong();
             return;
         }
-        Cell cell;
-        std::string& value = value_.text();
-        if (type_ == "s") {
-            const auto index = parseStrictNumber(value);
-            if (index && *index >= 0 && *index < static_cast<double>(strings_.size()))
-                cell = {CellKind::text, strings_[static_cast<std::size_t>(*index)]};
-            else
-                row_.unreadable = Refusal{"workbook-damaged", std::string(damaged)};
-        } else if (type_ == "str" || type_ == "inlineStr") {
-            cell = {CellKind::text, value};
-        } else if (type_ == "b") {
-            cell = {CellKind::boolean, value == "1" ? "TRUE" : "FALSE"};
-        } else if (type_ == "e") {
-            cell = {CellKind::error, value};
-        } else if (type_ == "d") {
-            cell = {CellKind::date, value.substr(0, value.find('T'))};
-        } else if (!value.empty()) {
-            const auto serial = parseStrictNumber(value);
-            cell = dateStyle_ && serial ? Cell{CellKind::date, dateOfSerial(*serial, from1904_)}
-                                        : numberCell(value);
+        const std::optional<Cell> read =
+            xlsxCell(type_, value_.text(), dateStyle_, from1904_, strings_);
+        if (!read) {
+            row_.unreadable = Refusal{"workbook-damaged", std::string(damaged)};
+            return;
         }
-        if (cell.kind == CellKind::text && cell.text.empty()) cell.kind = CellKind::empty;
+        Cell cell = *read;
         if (cell.kind == CellKind::empty) return;
         row_.cells.resize(static_cast<std::size_t>(column_));
         row_.cells.back() = std::move(cell);

@@ -25,7 +25,7 @@ after(async () => {
 });
 
 // The list dropped on 批量计算, as a user drops a file; resolves once its summary is shown.
-async function drop(page, name, bytes) {
+async function drop(page, name, bytes, { shown = true } = {}) {
   await page.evaluate(([fileName, content]) => {
     document.getElementById('Estate').dataset.shown = '';
     const data = new DataTransfer();
@@ -33,7 +33,7 @@ async function drop(page, name, bytes) {
     document.getElementById('Estate').dispatchEvent(
       new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
   }, [name, [...bytes]]);
-  await page.waitForSelector('#Estate[data-shown="true"]');
+  if (shown) await page.waitForSelector('#Estate[data-shown="true"]');
 }
 
 async function openEstate() {
@@ -71,6 +71,8 @@ test('a list dropped on the page gives the command line\'s results', { skip: !cl
   const lists = {
     'estate-filled.csv': readFileSync(new URL('estate-filled.csv', estates)),
     'estate-merged.csv': readFileSync(new URL('estate-merged.csv', estates)),
+    // As Excel, WPS and LibreOffice save it: merged cells, a title, units, 序号 and 备注.
+    'estate.xlsx': readFileSync(new URL('estate.xlsx', estates)),
     'tanks.csv': Buffer.from('名称,建筑类型,设计总人数,污水定额,化粪池编号\n1号宿舍,2,300,200,T1\n食堂,4,500,40,T1\n' +
       '门诊楼,1,200,200,\n2号宿舍,2,300,200,T1\n坏行,9,100,200,T2\n住宅,2,100,200,T2\n'),
   };
@@ -92,6 +94,9 @@ test('a list dropped on the page gives the command line\'s results', { skip: !cl
   assert.match(summary, /第6行：建筑类型：无效的值“9”/);
   assert.match(summary, /化粪池T1（1号宿舍、食堂、2号宿舍）/);
   assert.match(await page.$eval('#EstateStatus', (element) => element.textContent), /tanks\.csv：算出 5 栋建筑，1 栋未算出；共用化粪池 2 座，其中 1 座未计算/);
+  // The workbooks the page cannot read are named as such.
+  await drop(page, 'estate.ods', readFileSync(new URL('estate.ods', estates)), { shown: false });
+  await page.waitForFunction(() => document.getElementById('EstateStatus').textContent.includes('.ods'));
   assert.deepEqual(problems, []);
   // For a person to look at: the estate on a wide screen and on a phone.
   const folder = process.env.TARNVIK_SCREENSHOTS;

@@ -1,3 +1,5 @@
+import { workbookKind, worksheetJson } from './workbook.js';
+
 // 批量计算: a building list opened or dropped, read and computed by the batch's own rules in the
 // browser (nothing leaves it), its summary shown, its results downloaded as CSV and the estate
 // printed: the summary, then every sheet from a new page. Appended to the estate module's loader,
@@ -32,11 +34,11 @@ function build(module) {
   document.querySelector('main').append(section);
   document.getElementById('OpenEstate').hidden = true;
 
-  let list = null;  // the bytes of the list shown
-  const compute = (bytes, name) => {
-    list = bytes;
+  let printList = null;  // prints the list shown
+  const compute = (list, name, run, printIt) => {
+    printList = () => printIt(list, window.estateProject());
     const started = performance.now();
-    const result = module.run(bytes, window.estateProject());
+    const result = run(list, window.estateProject());
     reports.hidden = result.reports === '';
     reports.textContent = result.reports;
     download.hidden = print.hidden = result.headerRefused;
@@ -57,8 +59,25 @@ function build(module) {
     document.documentElement.dataset.estateMs = String(performance.now() - started);
     section.dataset.shown = 'true';
   };
-  const open = (chosen) => {
-    if (chosen) chosen.arrayBuffer().then((buffer) => compute(new Uint8Array(buffer), chosen.name));
+  const open = async (chosen) => {
+    if (!chosen) return;
+    const bytes = new Uint8Array(await chosen.arrayBuffer());
+    const kind = workbookKind(bytes);
+    if (kind === 'other') {
+      status.textContent = facts.otherWorkbook.replace('%1', chosen.name);
+      return;
+    }
+    if (kind === null) {
+      compute(bytes, chosen.name, module.run, module.print);
+      return;
+    }
+    let sheet;
+    try {
+      sheet = await worksheetJson(bytes);
+    } catch {
+      sheet = '';  // damaged: the module says so
+    }
+    compute(sheet, chosen.name, module.runWorkbook, module.printWorkbook);
   };
   file.addEventListener('change', () => open(file.files[0]));
   // A list dropped on 批量计算 is the estate's; anywhere else on the page, a calculation file.
@@ -70,7 +89,7 @@ function build(module) {
   });
   // The estate on paper: the summary, then every sheet, the pages numbered as the sheet's are.
   print.addEventListener('click', () => {
-    show(printed, module.print(list, window.estateProject()).print);
+    show(printed, printList().print);
     document.body.classList.add('printing-estate');
     window.print();
   });
