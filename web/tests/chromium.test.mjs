@@ -96,6 +96,16 @@ describe('installed and offline', () => {
         assert.equal(await page.evaluate(async () => (await document.fonts.ready).status), 'loaded');
         assert.equal(await page.evaluate(() => [...document.fonts].every((font) => font.status === 'loaded')), true);
       }
+      // 批量计算, whose module was kept with the rest, computes a list offline too.
+      await page.click('#OpenEstate');
+      await page.waitForSelector('#EstateFile');
+      await page.evaluate(() => {
+        const data = new DataTransfer();
+        data.items.add(new File(['label,total,shared_tank\nA,300,T\nB,200,T\n'], 'offline.csv'));
+        document.getElementById('Estate').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
+      });
+      await page.waitForSelector('#Estate[data-shown="true"]');
+      assert.match(await page.textContent('#EstateSummary'), /化粪池T（A、B）/);
       await page.setViewportSize({ width: 360, height: 740 });
       await page.screenshot({ path: `${process.env.TARNVIK_SCREENSHOTS || copy}/page-offline-360.png`, fullPage: true });
       await page.setViewportSize({ width: 1920, height: 1080 });
