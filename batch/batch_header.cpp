@@ -79,6 +79,8 @@ std::vector<std::string_view> everyName() {
         names.push_back(field.key);
         names.push_back(field.caption);
     }
+    names.push_back(sharedTankColumn.english);
+    names.push_back(sharedTankColumn.chinese);
     return names;
 }
 
@@ -138,6 +140,8 @@ std::string unknownHeadersMessage(const std::vector<std::string>& headers) {
         english.push_back(field.key);
         chinese.push_back(field.caption);
     }
+    english.push_back(sharedTankColumn.english);
+    chinese.push_back(sharedTankColumn.chinese);
     return concat({refusal::unknownColumn.text, "：", joined(each), "。可用的列名：", joined(english),
                    "；或窗口中的名称：", joined(chinese), "（其他名称见 --help-all）；不参与计算的列：",
                    joined(std::vector<std::string_view>(std::begin(readPast), std::end(readPast)))});

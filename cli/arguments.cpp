@@ -276,6 +276,10 @@ std::string helpText(const WindowModel& startWindow, bool all) {
         if (field.member != &ProjectInfo::building)
             text += concat({"  ", field.key, " / ", field.caption,
                             "：任意文字，与 --pdf 同用时印在该建筑的计算书上\n"});
+    text += concat({"  ", sharedTankColumn.english, " / ", sharedTankColumn.chinese,
+                    "：几栋建筑共用的化粪池的名称；空白为单独一座。各建筑的停留时间、清掏周期、排放方式、结构、"
+                    "覆土、汽车、地下水须相同。输出的每行另有 ", rowKindColumn.english, " / ",
+                    rowKindColumn.chinese, " 列，建筑之后每座化粪池一行（再读入时略过）\n"});
     text += concat({"  不参与计算、读时略过的列：", joined(columnsReadPast()), "\n"});
     text += concat({"  是/否也可写 ", tickSynonyms(),
                     "；字段以逗号、分号或制表符分隔。\n"

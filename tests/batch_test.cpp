@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "第1行：未知的列名：“qouta”（是否应为“quota”？）。可用的列名：label、"
                    "class、total、quota、users、hours、days、discharge、structure、"
                    "cover、vehicle、groundwater、projectName、projectNumber、designer、checker、"
-                   "approver；或窗口中的名称：名称、建筑类型、"},
+                   "approver、shared_tank；或窗口中的名称：名称、建筑类型、"},
         HeaderCase{"名称,设计总数\n", "第1行：未知的列名：“设计总数”（是否应为“设计总人数”？）。"},
         // Every unknown column in one message, not one a run.
         HeaderCase{"楼层,名称,颜色(色号)\n",
