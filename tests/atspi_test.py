@@ -15,14 +15,21 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(condition, what, seconds=15.0):
+def waited(condition, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         result = condition()
         if result:
             return result
         time.sleep(0.1)
-    fail("timed out waiting for " + what)
+    return None
+
+
+def wait_for(condition, what, seconds=15.0):
+    result = waited(condition, seconds)
+    if not result:
+        fail("timed out waiting for " + what)
+    return result
 
 
 def find(node, role, name=None):
@@ -74,11 +81,17 @@ def main():
     quota.queryEditableText().setTextContents("150")
 
     # The list opens with the ShowMenu action and takes the keys, as for a keyboard user.
+    # Keys sent before the list has taken the keyboard are lost on a busy machine: they are sent
+    # again while the list still shows.
+    office = "办公楼、教学楼、工业企业生活间"
     building_class.queryAction().doAction(0)
     wait_for(lambda: showing(building_class.getChildAtIndex(0)), "the list of building classes")
-    pyatspi.Registry.generateKeyboardEvent(KEY_DOWN, None, pyatspi.KEY_SYM)
-    pyatspi.Registry.generateKeyboardEvent(KEY_RETURN, None, pyatspi.KEY_SYM)
-    wait_for(lambda: building_class.name == "办公楼、教学楼、工业企业生活间", "the office class")
+    for _ in range(3):
+        pyatspi.Registry.generateKeyboardEvent(KEY_DOWN, None, pyatspi.KEY_SYM)
+        pyatspi.Registry.generateKeyboardEvent(KEY_RETURN, None, pyatspi.KEY_SYM)
+        if waited(lambda: building_class.name == office, 5.0) or not showing(building_class.getChildAtIndex(0)):
+            break
+    wait_for(lambda: building_class.name == office, "the office class")
     wait_for(lambda: text_of(users) == "400", "the users of the office class")
 
     calculate.queryAction().doAction(0)

@@ -3,7 +3,7 @@
 // estate printed with numbered pages.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -101,6 +101,7 @@ test('a list dropped on the page gives the command line\'s results', { skip: !cl
   // For a person to look at: the estate on a wide screen and on a phone.
   const folder = process.env.TARNVIK_SCREENSHOTS;
   if (folder) {
+    mkdirSync(folder, { recursive: true });
     for (const width of [1920, 360]) {
       await page.setViewportSize({ width, height: 900 });
       await page.screenshot({ path: `${folder}/estate-${width}.png`, fullPage: true });
