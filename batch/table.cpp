@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 namespace tarnvik {
 namespace {
 
@@ -167,6 +169,45 @@ bool isDateFormat(int id, std::string_view code) {
         }
     }
     return false;
+}
+
+void OdsRows::startRow(long long repeated) {
+    row_ = {};
+    column_ = 0;
+    rowRepeats_ = std::clamp(repeated, 1LL, lastRow);
+}
+
+void OdsRows::cell(const OdsCell& given) {
+    Cell cell;
+    const std::string_view kind = given.valueType;
+    if (given.covered) {
+        // a merged range's value comes from its first cell
+    } else if (kind == "float" || kind == "percentage" || kind == "currency") {
+        cell = numberCell(given.value);
+    } else if (kind == "boolean") {
+        cell = {CellKind::boolean, given.booleanValue == "true" ? "TRUE" : "FALSE"};
+    } else if (kind == "date") {
+        cell = {CellKind::date, given.dateValue.substr(0, given.dateValue.find('T'))};
+    } else if (kind == "time") {
+        cell = {CellKind::date, given.timeValue};
+    } else {
+        if (given.textTooLong)
+            row_.unreadable = Refusal{std::string(refusal::recordTooLong.code),
+                                      concat({refusal::recordTooLong.text, "，单元格过长"})};
+        cell = {given.text.empty() ? CellKind::empty : CellKind::text, given.text};
+    }
+    const long long rows = std::clamp(given.rowsSpanned, 1LL, lastRow);
+    const long long columns = std::clamp(given.columnsSpanned, 1LL, lastColumn);
+    if (!given.covered && (rows > 1 || columns > 1))
+        merges_.add({rowNumber_ + 1, rowNumber_ + rows, column_ + 1, column_ + columns});
+    const bool blank = cell.kind == CellKind::empty;
+    // A blank run to the row's end (a sheet's unused columns) takes no room.
+    for (long long i = 0; i < std::clamp(given.repeated, 1LL, lastColumn) && column_ < lastColumn; ++i) {
+        ++column_;
+        if (blank) continue;
+        row_.cells.resize(static_cast<std::size_t>(column_));
+        row_.cells.back() = cell;
+    }
 }
 
 std::optional<Cell> xlsxCell(std::string_view type, std::string_view value, bool dateStyle,

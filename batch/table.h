@@ -87,6 +87,47 @@ bool isDateFormat(int id, std::string_view code);
 std::optional<Cell> xlsxCell(std::string_view type, std::string_view value, bool dateStyle,
                              bool from1904, const std::vector<std::string>& sharedStrings);
 
+// An OpenDocument table's cell as its XML gives it: its value type and value attributes, or its
+// text; how often it repeats across; the rows and columns it spans; or that it is covered by a
+// span (its value then comes from the span's first cell).
+struct OdsCell {
+    std::string valueType, value, booleanValue, dateValue, timeValue, text;
+    long long repeated = 1, rowsSpanned = 1, columnsSpanned = 1;
+    bool covered = false;
+    bool textTooLong = false;
+};
+
+// An OpenDocument table's rows made the table's: repeated rows and cells written out (a blank run,
+// a sheet's unused rows or columns, once or not at all), spanned cells giving their value to their
+// range. Rows are taken as they come, each handed on when it ends.
+class OdsRows {
+public:
+    void startRow(long long repeated);
+    void cell(const OdsCell& cell);
+    // The row (or its repeats) ended, each handed to `take`.
+    template <typename Take>
+    void endRow(Take take) {
+        const bool blank = row_.cells.empty();
+        const long long repeats = blank && merges_.empty() ? 1 : rowRepeats_;
+        for (long long i = 0; i < repeats && rowNumber_ < lastRow; ++i) {
+            TableRow row = row_;
+            row.line = ++rowNumber_;
+            merges_.fill(row.line, row.cells);
+            take(std::move(row));
+        }
+        if (blank && merges_.empty()) rowNumber_ += rowRepeats_ - 1;
+    }
+    long long rowsRead() const { return rowNumber_; }
+
+    static constexpr long long lastColumn = 16384;
+    static constexpr long long lastRow = 1048576;
+
+private:
+    TableRow row_;
+    long long rowNumber_ = 0, column_ = 0, rowRepeats_ = 1;
+    MergedRanges merges_;
+};
+
 // Rows given whole, as the page's reader of a workbook gives them.
 class GivenRows final : public TableSource {
 public:

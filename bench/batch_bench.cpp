@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include <algorithm>
 #include <array>
@@ -93,7 +94,11 @@ void writeWorkbook(const std::string& path, long long rows) {
     writer.finish();
 }
 
-std::string workbookPath() { return "/tmp/tarnvik-bench-" + std::to_string(getpid()) + ".xlsx"; }
+std::string workbookPath() {
+    return (std::filesystem::temp_directory_path() /
+            ("tarnvik-bench-" + std::to_string(getpid()) + ".xlsx"))
+        .string();
+}
 
 void BatchWriteXlsx(benchmark::State& state) {
     const long long rows = state.range(0);

@@ -4,14 +4,15 @@
 #include "engine/concat.h"
 #include "engine/numeric_text.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
 namespace tarnvik::workbook {
 namespace {
 
-// The table of an OpenDocument spreadsheet's content, row by row: repeated rows and cells
-// written out (a blank repeat once), spanned cells as merged ranges.
+// The table of an OpenDocument spreadsheet's content, parsed as it streams: each cell's value or
+// text gathered here, and its rows made the table's by OdsRows.
 class OdsSheet final : public XmlReader, public TableSource {
 public:
     OdsSheet(std::string path, std::unique_ptr<ZipArchive> archive,
@@ -37,7 +38,7 @@ public:
     }
     std::string_view emptyCellHint() const override { return {}; }
     bool rowsMayEndEarly() const override { return true; }
-    long long linesRead() const override { return rowNumber_; }
+    long long linesRead() const override { return rows_.rowsRead(); }
 
 protected:
     void start(std::string_view name, const XML_Char** attributes) override {
@@ -51,17 +52,14 @@ protected:
         }
         if (!inTable_) return;
         if (name == "table-row") {
-            const XML_Char* repeated = attribute(attributes, "number-rows-repeated");
-            rowRepeats_ = repeatCount(repeated, lastRow);
-            row_ = {};
-            column_ = 0;
+            rows_.startRow(repeatCount(attribute(attributes, "number-rows-repeated")));
         } else if (name == "table-cell" || name == "covered-table-cell") {
             startCell(name == "covered-table-cell", attributes);
         } else if (inCell_ && annotation_ == 0 && name == "p") {
             if (paragraphs_++ > 0) value_.append("\n");
         } else if (inCell_ && name == "s") {
             const XML_Char* count = attribute(attributes, "c");
-            value_.append(std::string(static_cast<std::size_t>(repeatCount(count, 1000)), ' '));
+            value_.append(std::string(static_cast<std::size_t>(std::min(repeatCount(count), 1000LL)), ' '));
         } else if (inCell_ && name == "tab") {
             value_.append("\t");
         } else if (inCell_ && name == "line-break") {
@@ -91,72 +89,40 @@ protected:
     }
 
 private:
-    static long long repeatCount(const XML_Char* text, long long most) {
+    static long long repeatCount(const XML_Char* text) {
         const auto count = text ? parseStrictNumber(text) : std::nullopt;
-        if (!count || *count < 1) return 1;
-        return *count > static_cast<double>(most) ? most : static_cast<long long>(*count);
+        return count && *count >= 1 && *count < 1e9 ? static_cast<long long>(*count) : 1;
     }
 
     void startCell(bool covered, const XML_Char** attributes) {
         inCell_ = true;
         paragraphs_ = 0;
         value_.clear();
-        cell_ = {};
-        cellRepeats_ = repeatCount(attribute(attributes, "number-columns-repeated"), lastColumn);
-        if (covered) return;  // a merged range's value comes from its first cell
-        const XML_Char* type = attribute(attributes, "value-type");
-        const std::string_view kind = type ? type : "";
         const auto valueOf = [&](std::string_view key) {
             const XML_Char* value = attribute(attributes, key);
             return std::string(value ? value : "");
         };
-        if (kind == "float" || kind == "percentage" || kind == "currency") {
-            cell_ = numberCell(valueOf("value"));
-        } else if (kind == "boolean") {
-            cell_ = {CellKind::boolean, valueOf("boolean-value") == "true" ? "TRUE" : "FALSE"};
-        } else if (kind == "date") {
-            const std::string date = valueOf("date-value");
-            cell_ = {CellKind::date, date.substr(0, date.find('T'))};
-        } else if (kind == "time") {
-            cell_ = {CellKind::date, valueOf("time-value")};
-        } else {
-            textCell_ = true;  // a string, or a cell that holds only text
-        }
-        const long long rows = repeatCount(attribute(attributes, "number-rows-spanned"), lastRow);
-        const long long columns =
-            repeatCount(attribute(attributes, "number-columns-spanned"), lastColumn);
-        if (rows > 1 || columns > 1)
-            merges_.add({rowNumber_ + 1, rowNumber_ + rows, column_ + 1, column_ + columns});
+        cell_ = {};
+        cell_.covered = covered;
+        cell_.valueType = valueOf("value-type");
+        cell_.value = valueOf("value");
+        cell_.booleanValue = valueOf("boolean-value");
+        cell_.dateValue = valueOf("date-value");
+        cell_.timeValue = valueOf("time-value");
+        cell_.repeated = repeatCount(attribute(attributes, "number-columns-repeated"));
+        cell_.rowsSpanned = repeatCount(attribute(attributes, "number-rows-spanned"));
+        cell_.columnsSpanned = repeatCount(attribute(attributes, "number-columns-spanned"));
     }
 
     void endCell() {
         inCell_ = false;
-        if (textCell_) {
-            textCell_ = false;
-            if (value_.tooLong()) row_.unreadable = cellTooLong();
-            cell_ = {value_.text().empty() ? CellKind::empty : CellKind::text, value_.text()};
-        }
-        const bool blank = cell_.kind == CellKind::empty;
-        // A blank run to the row's end (a sheet's unused columns) takes no room.
-        for (long long i = 0; i < cellRepeats_ && column_ < lastColumn; ++i) {
-            ++column_;
-            if (blank) continue;
-            row_.cells.resize(static_cast<std::size_t>(column_));
-            row_.cells.back() = cell_;
-        }
+        cell_.text = value_.text();
+        cell_.textTooLong = value_.tooLong();
+        rows_.cell(cell_);
     }
 
     void endRow() {
-        const bool blank = row_.cells.empty();
-        // A blank run of rows (a sheet's unused rows) is one blank row.
-        const long long repeats = blank && merges_.empty() ? 1 : rowRepeats_;
-        for (long long i = 0; i < repeats && rowNumber_ < lastRow; ++i) {
-            TableRow row = row_;
-            row.line = ++rowNumber_;
-            merges_.fill(row.line, row.cells);
-            ready_.push_back(std::move(row));
-        }
-        if (blank && merges_.empty()) rowNumber_ += rowRepeats_ - 1;
+        rows_.endRow([this](TableRow row) { ready_.push_back(std::move(row)); });
     }
 
     void readMore() {
@@ -179,13 +145,11 @@ private:
     std::string readName_;
     bool found_ = false, inTable_ = false, done_ = false, ended_ = false;
     std::deque<TableRow> ready_;
-    TableRow row_;
-    long long rowNumber_ = 0, column_ = 0, rowRepeats_ = 1, cellRepeats_ = 1;
-    bool inCell_ = false, textCell_ = false;
+    OdsRows rows_;
+    bool inCell_ = false;
     int paragraphs_ = 0, annotation_ = 0;
-    Cell cell_;
+    OdsCell cell_;
     CellText value_;
-    MergedRanges merges_;
     std::string failure_;
 };
 

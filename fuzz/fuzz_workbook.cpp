@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -17,8 +18,11 @@ void check(bool condition) {
 }
 
 std::string scratchFile() {
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(folder) + "/fuzz-workbook-" + std::to_string(getpid());
+    // In memory where the system offers it: a file is written for every input.
+    const std::string folder = access("/dev/shm", W_OK) == 0
+                                   ? std::string("/dev/shm")
+                                   : std::filesystem::temp_directory_path().string();
+    return folder + "/fuzz-workbook-" + std::to_string(getpid());
 }
 
 }  // namespace

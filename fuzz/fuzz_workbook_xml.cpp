@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 #include <list>
 #include <string>
@@ -16,8 +17,11 @@
 namespace {
 
 std::string scratchFile() {
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(folder) + "/fuzz-workbook-xml-" + std::to_string(getpid());
+    // In memory where the system offers it: a file is written for every input.
+    const std::string folder = access("/dev/shm", W_OK) == 0
+                                   ? std::string("/dev/shm")
+                                   : std::filesystem::temp_directory_path().string();
+    return folder + "/fuzz-workbook-xml-" + std::to_string(getpid());
 }
 
 constexpr std::string_view workbookXml =

@@ -162,8 +162,40 @@ std::optional<std::vector<TableRow>> workbookRows(const std::string& json) {
     return table;
 }
 
+// An .ods table as the page's reader gives it, in JSON: its rows ([repeated, [cell...]]), each cell
+// [valueType, value, booleanValue, dateValue, timeValue, text, repeated, rowsSpanned,
+// columnsSpanned, covered]. Its rows become the table's by the command line's rules.
+std::optional<std::vector<TableRow>> odsRows(const std::string& json) {
+    const auto parsed = parseJson(json);
+    const auto* root = std::get_if<JsonValue>(&parsed);
+    const JsonValue* rows = root ? root->member("rows") : nullptr;
+    if (!rows || rows->kind != JsonValue::Kind::array) return std::nullopt;
+    const auto count = [](const JsonValue& value) {
+        const auto number = parseStrictNumber(value.text);
+        return number && *number >= 1 && *number < 1e9 ? static_cast<long long>(*number) : 1LL;
+    };
+    OdsRows reader;
+    std::vector<TableRow> table;
+    for (const JsonValue& row : rows->items) {
+        if (row.items.size() != 2) return std::nullopt;
+        reader.startRow(count(row.items[0]));
+        for (const JsonValue& given : row.items[1].items) {
+            if (given.items.size() != 10) return std::nullopt;
+            OdsCell cell{given.items[0].text, given.items[1].text, given.items[2].text,
+                         given.items[3].text, given.items[4].text, given.items[5].text,
+                         count(given.items[6]), count(given.items[7]), count(given.items[8]),
+                         given.items[9].text == "true"};
+            reader.cell(cell);
+        }
+        reader.endRow([&table](TableRow done) { table.push_back(std::move(done)); });
+        if (table.size() > 1048576) return std::nullopt;
+    }
+    return table;
+}
+
 val runWorkbook(const std::string& json, const val& project, bool forPrint) {
-    std::optional<std::vector<TableRow>> rows = workbookRows(json);
+    std::optional<std::vector<TableRow>> rows =
+        json.starts_with("{\"ods\"") ? odsRows(json) : workbookRows(json);
     if (!rows) {
         val result = val::object();
         result.set("reports", std::string("工作簿已损坏，无法读取\n"));
@@ -177,10 +209,10 @@ val runWorkbook(const std::string& json, const val& project, bool forPrint) {
 val estateFacts() {
     val facts = val::object();
     facts.set("heading", std::string("批量计算"));
-    facts.set("prompt", std::string("打开或拖入建筑列表（CSV 文件，或 Excel、WPS 的 .xlsx 工作簿的第一个工作表；"
+    facts.set("prompt", std::string("打开或拖入建筑列表（CSV 文件，或 .xlsx、.ods 工作簿的第一个工作表；"
                                     "列名与命令行的批量文件相同，化粪池编号一列指明几栋建筑共用的化粪池）："));
-    facts.set("otherWorkbook", std::string("“%1”是 .ods 或 .xls 工作簿：请在电子表格中另存为 .xlsx 或 CSV 后打开。"));
-    facts.set("accept", std::string(".csv,.txt,.xlsx,text/csv"));
+    facts.set("otherWorkbook", std::string("“%1”是旧版 .xls 工作簿：请在电子表格中另存为 .xlsx 或 CSV 后打开。"));
+    facts.set("accept", std::string(".csv,.txt,.xlsx,.ods,text/csv"));
     facts.set("downloadCaption", std::string("下载计算结果（CSV）"));
     facts.set("printCaption", std::string("打印汇总表及计算书"));
     facts.set("resultFileName", std::string("化粪池计算结果.csv"));

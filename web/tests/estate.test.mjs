@@ -73,6 +73,9 @@ test('a list dropped on the page gives the command line\'s results', { skip: !cl
     'estate-merged.csv': readFileSync(new URL('estate-merged.csv', estates)),
     // As Excel, WPS and LibreOffice save it: merged cells, a title, units, 序号 and 备注.
     'estate.xlsx': readFileSync(new URL('estate.xlsx', estates)),
+    'estate.ods': readFileSync(new URL('estate.ods', estates)),
+    // As a spreadsheet on a Chinese Windows saves CSV.
+    'batch-gb18030.csv': readFileSync(new URL('../batch-gb18030.csv', estates)),
     'tanks.csv': Buffer.from('名称,建筑类型,设计总人数,污水定额,化粪池编号\n1号宿舍,2,300,200,T1\n食堂,4,500,40,T1\n' +
       '门诊楼,1,200,200,\n2号宿舍,2,300,200,T1\n坏行,9,100,200,T2\n住宅,2,100,200,T2\n'),
   };
@@ -94,9 +97,9 @@ test('a list dropped on the page gives the command line\'s results', { skip: !cl
   assert.match(summary, /第6行：建筑类型：无效的值“9”/);
   assert.match(summary, /化粪池T1（1号宿舍、食堂、2号宿舍）/);
   assert.match(await page.$eval('#EstateStatus', (element) => element.textContent), /tanks\.csv：算出 5 栋建筑，1 栋未算出；共用化粪池 2 座，其中 1 座未计算/);
-  // The workbooks the page cannot read are named as such.
-  await drop(page, 'estate.ods', readFileSync(new URL('estate.ods', estates)), { shown: false });
-  await page.waitForFunction(() => document.getElementById('EstateStatus').textContent.includes('.ods'));
+  // The old .xls, which the page cannot read, is named as such.
+  await drop(page, 'estate.xls', readFileSync(new URL('estate.xls', estates)), { shown: false });
+  await page.waitForFunction(() => document.getElementById('EstateStatus').textContent.includes('.xls'));
   assert.deepEqual(problems, []);
   // For a person to look at: the estate on a wide screen and on a phone.
   const folder = process.env.TARNVIK_SCREENSHOTS;

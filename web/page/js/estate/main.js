@@ -1,4 +1,4 @@
-import { workbookKind, worksheetJson } from './workbook.js';
+import { odsJson, workbookKind, worksheetJson } from './workbook.js';
 
 // 批量计算: a building list opened or dropped, read and computed by the batch's own rules in the
 // browser (nothing leaves it), its summary shown, its results downloaded as CSV and the estate
@@ -73,7 +73,7 @@ function build(module) {
     }
     let sheet;
     try {
-      sheet = await worksheetJson(bytes);
+      sheet = await (kind === 'ods' ? odsJson(bytes) : worksheetJson(bytes));
     } catch {
       sheet = '';  // damaged: the module says so
     }

@@ -58,12 +58,56 @@ const columnOf = (reference) => {
   return column;
 };
 
-// 'xlsx' for an .xlsx workbook, 'other' for another workbook (.ods, .xls), null for any other file.
+// 'xlsx' or 'ods' for a workbook the page reads, 'other' for another (the old .xls), null for any
+// other file.
 export function workbookKind(bytes) {
   if (bytes[0] === 0xd0 && bytes[1] === 0xcf && bytes[2] === 0x11 && bytes[3] === 0xe0) return 'other';
   if (bytes[0] !== 0x50 || bytes[1] !== 0x4b) return null;
   const entries = zipEntries(bytes);
-  return entries && entries.has('xl/workbook.xml') ? 'xlsx' : 'other';
+  if (entries && entries.has('xl/workbook.xml')) return 'xlsx';
+  return entries && entries.has('content.xml') ? 'ods' : 'other';
+}
+
+// An .ods cell's text: its paragraphs on lines of their own, its spaces, tabs and line breaks, its
+// notes left out.
+function odsText(cell) {
+  const lines = [];
+  const walk = (node, into) => {
+    for (const child of node.childNodes) {
+      if (child.nodeType === 3) into.push(child.data);
+      else if (child.localName === 's') into.push(' '.repeat(Math.min(Number(attribute(child, 'c')) || 1, 1000)));
+      else if (child.localName === 'tab') into.push('\t');
+      else if (child.localName === 'line-break') into.push('\n');
+      else if (child.localName !== 'annotation') walk(child, into);
+    }
+  };
+  for (const paragraph of cell.children) {
+    if (paragraph.localName !== 'p') continue;
+    const pieces = [];
+    walk(paragraph, pieces);
+    lines.push(pieces.join(''));
+  }
+  return lines.join('\n');
+}
+
+// The first table of an .ods workbook as the module reads it (JSON); throws when it is damaged.
+export async function odsJson(bytes) {
+  const content = await xml(zipEntries(bytes), 'content.xml');
+  const table = all(content, 'table')[0];
+  if (!table) throw new Error('table');
+  const rows = [];
+  for (const row of all(table, 'table-row')) {
+    const cells = [];
+    for (const cell of row.children) {
+      if (cell.localName !== 'table-cell' && cell.localName !== 'covered-table-cell') continue;
+      const get = (name) => attribute(cell, name) || '';
+      cells.push([get('value-type'), get('value'), get('boolean-value'), get('date-value'), get('time-value'),
+        odsText(cell), get('number-columns-repeated') || '1', get('number-rows-spanned') || '1',
+        get('number-columns-spanned') || '1', cell.localName === 'covered-table-cell']);
+    }
+    rows.push([attribute(row, 'number-rows-repeated') || '1', cells]);
+  }
+  return JSON.stringify({ ods: true, rows });
 }
 
 // The first worksheet as the module reads it (JSON); throws when the workbook is damaged.
