@@ -112,13 +112,18 @@ OutputCell volumeCell(std::string_view digits) {
 
 // An input as the window held it: a number where it reads as one.
 OutputCell inputCell(std::string_view text) {
-    const bool number = !text.empty() && parseStrictNumber(text).has_value();
+    // Most are plain digits, or words; only the others need reading.
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789.") == std::string_view::npos &&
+                        text.find('.') == text.rfind('.') && text != ".";
+    const bool word = text.empty() || (text[0] >= 'a' && text[0] <= 'z');
+    const bool number = digits || (!word && parseStrictNumber(text).has_value());
     return {std::string(text), number ? OutputCell::Kind::number : OutputCell::Kind::text};
 }
 
 // A row: its line, its inputs (or its label alone), then its result columns.
 OutputRow outputRow(long long row, std::vector<OutputCell> inputs, ResultCells results) {
     OutputRow output;
+    output.cells.reserve(1 + buildingOptions().size() + results.size() + 2);
     output.cells.push_back({numberToText(static_cast<double>(row)), OutputCell::Kind::number});
     inputs.resize(buildingOptions().size());
     for (OutputCell& cell : inputs) output.cells.push_back(std::move(cell));
