@@ -75,13 +75,6 @@ std::optional<std::string> sumWord(const std::vector<Cell>& cells) {
     return std::nullopt;
 }
 
-namespace refusalOf {
-inline constexpr RefusalKind emptyCell{"cell-empty", "为空，未计算"};
-inline constexpr RefusalKind dateCell{"cell-date", "是日期，不是此列的值"};
-inline constexpr RefusalKind errorCell{"cell-error", "是错误值"};
-inline constexpr RefusalKind controlCharacter{"cell-control", "含有控制字符"};
-inline constexpr RefusalKind sumRow{"row-sum", "合计行，不是一栋建筑，未计算"};
-}  // namespace refusalOf
 
 // A refusal of a cell, naming its column as the header writes it: "“结构”为空，未计算".
 Refusal cellRefusal(const RefusalKind& kind, std::string_view header, std::string_view detail = {}) {
@@ -264,16 +257,16 @@ private:
         if (derivedOrFree) return std::nullopt;
         switch (cell.kind) {
             case CellKind::empty:
-                return cellRefusal(refusalOf::emptyCell, headers_[column], table_.emptyCellHint());
+                return cellRefusal(refusal::emptyCell, headers_[column], table_.emptyCellHint());
             case CellKind::date:
-                return cellRefusal(refusalOf::dateCell, headers_[column],
+                return cellRefusal(refusal::dateCell, headers_[column],
                                    concat({"（", cell.text, "）"}));
             case CellKind::error:
-                return cellRefusal(refusalOf::errorCell, headers_[column],
+                return cellRefusal(refusal::errorCell, headers_[column],
                                    concat({"“", visibleText(cell.text), "”"}));
             default:
                 if (isBlank(cell))
-                    return cellRefusal(refusalOf::emptyCell, headers_[column],
+                    return cellRefusal(refusal::emptyCell, headers_[column],
                                        table_.emptyCellHint());
                 return std::nullopt;
         }
@@ -321,7 +314,7 @@ private:
             if ((columns_[i] || projectColumns_[i] || i == tankColumn_) &&
                 holdsControlCharacter(cells[i].text))
                 return badRow(labelText,
-                              cellRefusal(refusalOf::controlCharacter, headers_[i],
+                              cellRefusal(refusal::controlCharacter, headers_[i],
                                           concat({"“", visibleText(cells[i].text), "”"})));
         building_.clear();
         building_.label = labelText;
@@ -390,7 +383,7 @@ private:
     void sumRow(std::string_view label) {
         ++counts_.sums;
         tankName_.clear();
-        const Refusal why = refused(refusalOf::sumRow);
+        const Refusal why = refused(refusal::sumRow);
         report_(lineNumbered(row_.line, why.message));
         writeRefusal(label, why, {});
     }

@@ -34,13 +34,6 @@ struct SharedTank {
     std::optional<Refusal> refusal;
 };
 
-namespace refusal {
-// Each message names the tank and says why; these end it.
-inline constexpr RefusalKind tankBuildingRefused{"tank-building-refused", "化粪池未计算"};
-inline constexpr RefusalKind tankSettingsDiffer{"tank-settings-differ", "化粪池未计算"};
-inline constexpr RefusalKind tankTooLarge{"tank-too-large", "化粪池未计算"};
-}  // namespace refusal
-
 class SharedTanks {
 public:
     // `fieldName` names an option as the file's header does, for a refusal.

@@ -24,7 +24,7 @@ inline constexpr long long lastRow = 1048576;
 inline constexpr std::size_t cellTextLimit = 64 * 1024;
 inline constexpr std::size_t sharedTextLimit = 256 * 1024 * 1024;
 
-inline constexpr std::string_view damaged = "工作簿已损坏，无法读取";
+inline constexpr std::string_view damaged = refusal::workbookDamaged.text;
 
 inline std::string workbookFailure(std::string_view path, std::string_view why) {
     return concat({"无法读取工作簿“", path, "”：", why});

@@ -276,7 +276,7 @@ private:
         const std::optional<Cell> read =
             xlsxCell(type_, value_.text(), dateStyle_, from1904_, strings_);
         if (!read) {
-            row_.unreadable = Refusal{"workbook-damaged", std::string(damaged)};
+            row_.unreadable = refused(refusal::workbookDamaged);
             return;
         }
         Cell cell = *read;

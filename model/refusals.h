@@ -56,6 +56,17 @@ inline constexpr RefusalKind textAfterQuote{"quote-trailing-text", "引号字段
 inline constexpr RefusalKind quoteInUnquoted{"quote-in-field", "未加引号的字段中有引号"};
 inline constexpr RefusalKind columnCount{"column-count", "列数与列名行不符"};
 inline constexpr RefusalKind recordTooLong{"record-too-long", "记录过长"};
+inline constexpr RefusalKind workbookDamaged{"workbook-damaged", "工作簿已损坏，无法读取"};
+// A cell, named by its column as the header writes it: "“结构”为空，未计算".
+inline constexpr RefusalKind emptyCell{"cell-empty", "为空，未计算"};
+inline constexpr RefusalKind dateCell{"cell-date", "是日期，不是此列的值"};
+inline constexpr RefusalKind errorCell{"cell-error", "是错误值"};
+inline constexpr RefusalKind controlCharacter{"cell-control", "含有控制字符"};
+inline constexpr RefusalKind sumRow{"row-sum", "合计行，不是一栋建筑，未计算"};
+// A tank several buildings share; each message names the tank and says why, these end it.
+inline constexpr RefusalKind tankBuildingRefused{"tank-building-refused", "化粪池未计算"};
+inline constexpr RefusalKind tankSettingsDiffer{"tank-settings-differ", "化粪池未计算"};
+inline constexpr RefusalKind tankTooLarge{"tank-too-large", "化粪池未计算"};
 
 // A saved calculation, as a file or a link, from anyone's machine.
 inline constexpr RefusalKind calculationTooLarge{"calculation-too-large",

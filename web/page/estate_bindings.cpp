@@ -7,6 +7,7 @@
 #include "engine/numeric_text.h"
 #include "model/calendar.h"
 #include "model/json_text.h"
+#include "model/refusals.h"
 #include "sheet/sheet_render.h"
 #include "sheet/sheet_text.h"
 
@@ -198,7 +199,7 @@ val runWorkbook(const std::string& json, const val& project, bool forPrint) {
         json.starts_with("{\"ods\"") ? odsRows(json) : workbookRows(json);
     if (!rows) {
         val result = val::object();
-        result.set("reports", std::string("工作簿已损坏，无法读取\n"));
+        result.set("reports", concat({refusal::workbookDamaged.text, "\n"}));
         result.set("headerRefused", true);
         return result;
     }
