@@ -30,18 +30,7 @@ std::string shownLabel(std::string_view text) {
     return holdsControlCharacter(label) ? visibleText(label) : std::string(label);
 }
 
-// Nothing but blanks: spaces, tabs, line breaks, the ideographic space.
-bool isBlank(const Cell& cell) {
-    const std::string_view text = cell.text;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, 3) == "\u3000") {
-            i += 2;
-            continue;
-        }
-        if (std::string_view(" \t\r\n").find(text[i]) == std::string_view::npos) return false;
-    }
-    return true;
-}
+bool isBlank(const Cell& cell) { return isBlankText(cell.text); }
 
 bool isBlank(const std::vector<Cell>& cells) {
     return std::all_of(cells.begin(), cells.end(), [](const Cell& cell) { return isBlank(cell); });

@@ -38,6 +38,17 @@ std::string_view tickWord(bool ticked, Language language) {
 
 }  // namespace
 
+bool isBlankText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 3) == "\u3000") {
+            i += 2;
+            continue;
+        }
+        if (std::string_view(" \t\r\n").find(text[i]) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
 std::string normalizedWord(std::string_view text) {
     std::string folded = foldFullWidth(text);
     const std::size_t first = folded.find_first_not_of(" \t\r\n");
@@ -49,18 +60,6 @@ std::string normalizedWord(std::string_view text) {
 }
 
 namespace {
-
-// Nothing but blanks, the ideographic space among them.
-bool isBlank(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, 3) == "\u3000") {
-            i += 2;
-            continue;
-        }
-        if (std::string_view(" \t\r\n").find(text[i]) == std::string_view::npos) return false;
-    }
-    return true;
-}
 
 Language languageOf(std::string_view writtenAs) {
     return std::any_of(writtenAs.begin(), writtenAs.end(),
@@ -164,7 +163,7 @@ std::optional<Refusal> tooLong(const BuildingOption& option, std::string_view te
 
 std::optional<Refusal> readNumber(Building& building, const BuildingOption& option,
                                   std::string_view value, std::string_view writtenAs) {
-    if (isBlank(value)) {
+    if (isBlankText(value)) {
         // An empty count of users is derived; an empty total or quota is typed, as the window
         // then answers it.
         if (option.control != c::actualUsers) building.typed.emplace_back(option.control, "");

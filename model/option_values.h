@@ -28,6 +28,9 @@ std::optional<Refusal> readOptionValue(Building& building, const BuildingOption&
                                        std::string_view value, std::string_view writtenAs,
                                        Reading reading);
 
+// Nothing but blanks: spaces, tabs, line breaks, the ideographic space.
+bool isBlankText(std::string_view text);
+
 // Full-width forms folded, blanks around cut off, Latin letters in lower case: a word as two
 // spellings of it compare.
 std::string normalizedWord(std::string_view text);

@@ -5,6 +5,8 @@
 #include "sheet/calculation_sheet.h"
 #include "sheet/sheet_render.h"
 
+#include "web/page/page_project.h"
+
 #include <emscripten/bind.h>
 
 #include <string>
@@ -116,16 +118,6 @@ val toJs(const Reaction& reaction) {
 val sheetHtml(const WindowModel& model) {
     const auto sheet = shownSheet(model);
     return sheet ? val(renderSheetHtml(*sheet)) : val::null();
-}
-
-// The project as the page holds it, a text for each field; anything else counts as empty.
-ProjectInfo projectFrom(const val& given) {
-    ProjectInfo project;
-    for (const ProjectField& field : projectFields) {
-        const val value = given[std::string(field.key)];
-        if (value.isString()) project.*field.member = value.as<std::string>();
-    }
-    return project;
 }
 
 val projectOf(const WindowModel& model) {

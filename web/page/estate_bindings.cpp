@@ -11,6 +11,8 @@
 #include "sheet/sheet_render.h"
 #include "sheet/sheet_text.h"
 
+#include "web/page/page_project.h"
+
 #include <emscripten/bind.h>
 
 #include <ctime>
@@ -22,15 +24,6 @@ namespace tarnvik {
 namespace {
 
 using emscripten::val;
-
-ProjectInfo projectFrom(const val& given) {
-    ProjectInfo project;
-    for (const ProjectField& field : projectFields) {
-        const val value = given[std::string(field.key)];
-        if (value.isString()) project.*field.member = value.as<std::string>();
-    }
-    return project;
-}
 
 // A list's body, after the <body> of a rendered document, up to its </body>.
 std::string bodyOf(const std::string& html) {
