@@ -327,18 +327,11 @@ private:
             ++counts_.notices;
             report_(lineNumbered(row_.line, outcome.message));
         }
-        switch (options_.format) {
-            case BatchFormat::csv:
-                emit(csvLine(withTankColumns(outcomeRow(outcome, row_.line, language_), buildingRow,
-                                             tankName_)));
-                break;
-            case BatchFormat::json:
-                emit(withTank(outcomeJson(outcome, row_.line, fieldOf(outcome.control))));
-                break;
-            case BatchFormat::table:
-                options_.tableRow(withTankColumns(outcomeRow(outcome, row_.line, language_),
-                                                  buildingRow, tankName_));
-                break;
+        if (options_.format == BatchFormat::json) {
+            emit(withTank(outcomeJson(outcome, row_.line, fieldOf(outcome.control))));
+        } else {
+            outcomeRow(output_, outcome, row_.line, language_);
+            writeOutputRow();
         }
         if (tanks_ && !tankName_.empty()) tanks_->add(tankName_, row_.line, &outcome);
         if (options_.eachRow)
@@ -346,16 +339,19 @@ private:
     }
 
     void writeRefusal(std::string_view label, const Refusal& why, std::string_view field) {
-        switch (options_.format) {
-            case BatchFormat::csv:
-                return emit(
-                    csvLine(withTankColumns(refusalRow(row_.line, label, why), buildingRow, tankName_)));
-            case BatchFormat::json:
-                return emit(withTank(refusalJson(row_.line, label, why, field)));
-            case BatchFormat::table:
-                return options_.tableRow(
-                    withTankColumns(refusalRow(row_.line, label, why), buildingRow, tankName_));
-        }
+        if (options_.format == BatchFormat::json)
+            return emit(withTank(refusalJson(row_.line, label, why, field)));
+        refusalRow(output_, row_.line, label, why);
+        writeOutputRow();
+    }
+
+    // A building's row, made in output_, as a CSV line or a table's row.
+    void writeOutputRow() {
+        if (tanks_) addTankColumns(output_, buildingRow.in(language_), tankName_);
+        if (options_.format == BatchFormat::table) return options_.tableRow(output_);
+        csvText_.clear();
+        appendCsvLine(csvText_, output_);
+        emit(csvText_);
     }
 
     void badRow(std::string_view label, const Refusal& why, std::string_view field = {}) {
@@ -377,7 +373,7 @@ private:
         writeRefusal(label, why, {});
     }
 
-    void emit(const std::string& text) {
+    void emit(std::string_view text) {
         if (options_.format == BatchFormat::json) write_(wroteRow_ ? ",\n" : "\n");
         write_(text);
         wroteRow_ = true;
@@ -412,6 +408,8 @@ private:
     bool wroteRow_ = false;
     Building building_;
     BuildingReplay replay_;
+    OutputRow output_;      // each row's output, its cells kept for the next
+    std::string csvText_;   // and its CSV line
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 namespace tarnvik {
@@ -70,12 +71,14 @@ bool needsQuotes(std::string_view text) {
     return false;
 }
 
-void appendCsvField(std::string& csv, std::string_view text) {
+// `mark` goes before the text, inside the quotes of a quoted field.
+void appendCsvField(std::string& csv, std::string_view text, std::string_view mark = {}) {
     if (!needsQuotes(text)) {
-        csv.append(text);
+        csv.append(mark).append(text);
         return;
     }
     csv += '"';
+    csv.append(mark);
     for (char ch : text) {
         if (ch == '"') csv += '"';
         csv += ch;
@@ -101,35 +104,73 @@ std::string_view unitOf(const BuildingOption& option) {
 }
 
 // A row's result columns, each set by its name; the others stay empty.
-using ResultCells = std::array<OutputCell, resultCount>;
+using ResultCells = std::span<OutputCell, resultCount>;
 
 OutputCell textCell(std::string_view text) { return {std::string(text), OutputCell::Kind::text}; }
 
+// A cell of a row given its text; the cell's storage is kept, so that a row's cells serve the
+// next row of a batch without asking for memory again.
+void setCell(OutputCell& cell, std::string_view text, OutputCell::Kind kind) {
+    cell.text.assign(text);
+    cell.kind = kind;
+    cell.width = 0;
+}
+
+void setText(OutputCell& cell, std::string_view text) { setCell(cell, text, OutputCell::Kind::text); }
+
 // A volume or length as the engine writes it: a number in a workbook, shown to 0.000.
-OutputCell volumeCell(std::string_view digits) {
-    return {std::string(digits), OutputCell::Kind::volume};
+void setVolume(OutputCell& cell, std::string_view digits) {
+    setCell(cell, digits, OutputCell::Kind::volume);
 }
 
 // An input as the window held it: a number where it reads as one.
-OutputCell inputCell(std::string_view text) {
+void setInput(OutputCell& cell, std::string_view text) {
     // Most are plain digits, or words; only the others need reading.
-    const bool digits = !text.empty() && text.find_first_not_of("0123456789.") == std::string_view::npos &&
-                        text.find('.') == text.rfind('.') && text != ".";
+    std::size_t points = 0;
+    bool digits = !text.empty() && text != ".";
+    for (char ch : text) {
+        points += ch == '.';
+        digits = digits && ((ch >= '0' && ch <= '9') || ch == '.');
+    }
+    digits = digits && points <= 1;
     const bool word = text.empty() || (text[0] >= 'a' && text[0] <= 'z');
     const bool number = digits || (!word && parseStrictNumber(text).has_value());
-    return {std::string(text), number ? OutputCell::Kind::number : OutputCell::Kind::text};
+    setCell(cell, text, number ? OutputCell::Kind::number : OutputCell::Kind::text);
 }
 
-// A row: its line, its inputs (or its label alone), then its result columns.
-OutputRow outputRow(long long row, std::vector<OutputCell> inputs, ResultCells results) {
-    OutputRow output;
-    output.cells.reserve(1 + buildingOptions().size() + results.size() + 2);
-    output.cells.push_back({numberToText(static_cast<double>(row)), OutputCell::Kind::number});
-    inputs.resize(buildingOptions().size());
-    for (OutputCell& cell : inputs) output.cells.push_back(std::move(cell));
-    output.flagged = !results[code].text.empty();
-    for (OutputCell& cell : results) output.cells.push_back(std::move(cell));
-    return output;
+// A line's number in digits, written into `digits`.
+std::string_view lineDigits(long long line, std::span<char, 24> digits) {
+    std::size_t start = digits.size();
+    unsigned long long rest = line < 0 ? 0 : static_cast<unsigned long long>(line);
+    do {
+        digits[--start] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    return {digits.data() + start, digits.size() - start};
+}
+
+// The cells of a row: its line, its inputs, then its result columns, every one emptied.
+struct RowParts {
+    OutputCell& line;
+    std::span<OutputCell> inputs;
+    ResultCells results;
+};
+
+RowParts rowParts(OutputRow& row, long long line) {
+    const std::size_t inputs = buildingOptions().size();
+    row.cells.resize(1 + inputs + resultCount);
+    row.flagged = false;
+    row.ofTank = false;
+    for (OutputCell& cell : row.cells) setText(cell, {});
+    std::array<char, 24> digits;
+    setCell(row.cells[0], lineDigits(line, digits), OutputCell::Kind::number);
+    return {row.cells[0], std::span(row.cells).subspan(1, inputs),
+            ResultCells(row.cells.data() + 1 + inputs, resultCount)};
+}
+
+void setRefusal(RowParts parts, std::string_view code, std::string_view message) {
+    setText(parts.results[Result::code], code);
+    setText(parts.results[Result::message], message);
 }
 
 class JsonObject {
@@ -255,30 +296,28 @@ const CalculationResult& resultOf(const BuildingOutcome& outcome) {
 }
 
 // A result's columns.
-ResultCells resultCells(const CalculationResult& result) {
-    ResultCells cells;
+void setResultCells(ResultCells cells, const CalculationResult& result) {
     const PrintedVolumes printed = printedVolumes(result);
-    cells[volume] = volumeCell(printed.volume);
-    cells[sewageTerm] = volumeCell(printed.sewageTerm);
-    cells[sludgeTerm] = volumeCell(printed.sludgeTerm);
-    cells[wholeVolume] = inputCell(numberToText(result.design.wholeVolume));
-    cells[atlas] = textCell(result.atlas);
+    setVolume(cells[volume], printed.volume);
+    setVolume(cells[sewageTerm], printed.sewageTerm);
+    setVolume(cells[sludgeTerm], printed.sludgeTerm);
+    setInput(cells[wholeVolume], numberToText(result.design.wholeVolume));
+    setText(cells[atlas], result.atlas);
     if (const auto& shares = result.compartments) {
-        cells[firstOfTwo] = volumeCell(compartmentVolume(shares->firstOfTwo));
-        cells[firstOfThree] = volumeCell(compartmentVolume(shares->firstOfThree));
-        cells[otherOfThree] = volumeCell(compartmentVolume(shares->otherOfThree));
+        setVolume(cells[firstOfTwo], compartmentVolume(shares->firstOfTwo));
+        setVolume(cells[firstOfThree], compartmentVolume(shares->firstOfThree));
+        setVolume(cells[otherOfThree], compartmentVolume(shares->otherOfThree));
     } else {
         const TankSelection& selected = result.selection;
-        cells[tank] = inputCell(selected.tankNumber);
-        cells[nominal] = inputCell(result.shownNominal);
-        cells[modelCode] = textCell(result.modelCode);
-        cells[slabLength] = volumeCell(metres(selected.slabLength));
-        cells[slabWidth] = volumeCell(metres(selected.slabWidth));
-        cells[bodyLength] = volumeCell(metres(selected.bodyLength));
-        cells[bodyWidth] = volumeCell(metres(selected.bodyWidth));
-        cells[undersized] = textCell(undersizeNote(result).value_or(""));
+        setInput(cells[tank], selected.tankNumber);
+        setInput(cells[nominal], result.shownNominal);
+        setText(cells[modelCode], result.modelCode);
+        setVolume(cells[slabLength], metres(selected.slabLength));
+        setVolume(cells[slabWidth], metres(selected.slabWidth));
+        setVolume(cells[bodyLength], metres(selected.bodyLength));
+        setVolume(cells[bodyWidth], metres(selected.bodyWidth));
+        if (const auto note = undersizeNote(result)) setText(cells[undersized], *note);
     }
-    return cells;
 }
 
 }  // namespace
@@ -332,39 +371,45 @@ OutputRow outputHeader(Language language, Units units) {
     return header;
 }
 
-std::string csvLine(const OutputRow& row) {
-    std::string line;
+void appendCsvLine(std::string& line, const OutputRow& row) {
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
         if (i) line += ',';
         const OutputCell& cell = row.cells[i];
-        if (cell.kind == OutputCell::Kind::text && takenForFormula(cell.text))
-            appendCsvField(line, concat({"'", cell.text}));
+        const bool formula = cell.kind == OutputCell::Kind::text && takenForFormula(cell.text);
+        appendCsvField(line, cell.text, formula ? "'" : "");
+    }
+    line += "\r\n";
+}
+
+std::string csvLine(const OutputRow& row) {
+    std::string line;
+    appendCsvLine(line, row);
+    return line;
+}
+
+void outcomeRow(OutputRow& row, const BuildingOutcome& outcome, long long line,
+                Language language) {
+    const RowParts parts = rowParts(row, line);
+    const auto options = buildingOptions();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const BuildingOption& option = options[i];
+        if (option.control.empty())
+            setText(parts.inputs[i], outcome.building->label);
         else
-            appendCsvField(line, cell.text);
+            setInput(parts.inputs[i], echoedInput(outcome, option, language));
     }
-    return line + "\r\n";
+    if (!outcome.calculated)
+        setRefusal(parts, outcome.code, outcome.message);
+    else
+        setResultCells(parts.results, resultOf(outcome));
+    row.flagged = !parts.results[code].text.empty();
 }
 
-OutputRow outcomeRow(const BuildingOutcome& outcome, long long row, Language language) {
-    std::vector<OutputCell> inputs;
-    for (const BuildingOption& option : buildingOptions()) {
-        const std::string echoed = echoedInput(outcome, option, language);
-        inputs.push_back(option.control.empty() ? textCell(echoed) : inputCell(echoed));
-    }
-    ResultCells cells;
-    if (!outcome.calculated) {
-        cells[code] = textCell(outcome.code);
-        cells[message] = textCell(outcome.message);
-        return outputRow(row, std::move(inputs), std::move(cells));
-    }
-    return outputRow(row, std::move(inputs), resultCells(resultOf(outcome)));
-}
-
-OutputRow refusalRow(long long row, std::string_view label, const Refusal& refusal) {
-    ResultCells cells;
-    cells[code] = textCell(refusal.code);
-    cells[message] = textCell(refusal.message);
-    return outputRow(row, {textCell(label)}, std::move(cells));
+void refusalRow(OutputRow& row, long long line, std::string_view label, const Refusal& refusal) {
+    const RowParts parts = rowParts(row, line);
+    setText(parts.inputs[0], label);
+    setRefusal(parts, refusal.code, refusal.message);
+    row.flagged = !parts.results[code].text.empty();
 }
 
 void addTankColumns(OutputRow& row, std::string_view kind, std::string_view tankName) {
@@ -374,20 +419,19 @@ void addTankColumns(OutputRow& row, std::string_view kind, std::string_view tank
 }
 
 OutputRow tankOutputRow(const SharedTank& tank, Language language) {
-    std::vector<OutputCell> inputs;
-    for (const BuildingOption& option : buildingOptions()) {
+    OutputRow row;
+    const RowParts parts = rowParts(row, 0);
+    const auto options = buildingOptions();
+    for (std::size_t i = 0; i < options.size(); ++i) {
         const auto word = std::find_if(tank.settingWords.begin(), tank.settingWords.end(),
-                                       [&](const auto& each) { return each.first == option.name; });
-        inputs.push_back(word == tank.settingWords.end() ? OutputCell{} : inputCell(word->second));
+                                       [&](const auto& each) { return each.first == options[i].name; });
+        if (word != tank.settingWords.end()) setInput(parts.inputs[i], word->second);
     }
-    ResultCells cells;
-    if (tank.result) {
-        cells = resultCells(*tank.result);
-    } else {
-        cells[code] = textCell(tank.refusal->code);
-        cells[message] = textCell(tank.refusal->message);
-    }
-    OutputRow row = outputRow(0, std::move(inputs), std::move(cells));
+    if (tank.result)
+        setResultCells(parts.results, *tank.result);
+    else
+        setRefusal(parts, tank.refusal->code, tank.refusal->message);
+    row.flagged = !parts.results[code].text.empty();
     row.cells.front() = OutputCell{};  // a tank has no line of its own
     addTankColumns(row, tankRow.in(language), tank.name);
     return row;

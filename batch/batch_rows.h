@@ -44,11 +44,14 @@ struct OutputRow {
 // workbook's header gives the inputs' units too.
 enum class Units { unnamed, named };
 OutputRow outputHeader(Language language, Units units = Units::unnamed);
-OutputRow outcomeRow(const BuildingOutcome& outcome, long long row, Language language);
-OutputRow refusalRow(long long row, std::string_view label, const Refusal& refusal);
+// A building's row, or a refused row's, made in `row`: the cells of the row before are given new
+// values, so that a batch asks for no memory row after row.
+void outcomeRow(OutputRow& row, const BuildingOutcome& outcome, long long line, Language language);
+void refusalRow(OutputRow& row, long long line, std::string_view label, const Refusal& refusal);
 // The row as a CSV line, with its line end. A text a spreadsheet would take for a formula gets a
 // leading apostrophe, which reading it again takes away; a number never does.
 std::string csvLine(const OutputRow& row);
+void appendCsvLine(std::string& line, const OutputRow& row);
 
 // A batch with shared tanks: each row gains its kind (a building, or a tank) after its number,
 // and the tank's name after the inputs; then a row for each tank, with the tank's settings and

@@ -13,41 +13,54 @@ namespace {
 
 constexpr std::size_t recordLimit = 64 * 1024;
 
-// Splits one CSV record into fields; a quoted field may hold separators, line feeds and doubled
-// quotes. A quote inside an unquoted field is refused: it is most likely the tail of a quoted field
-// that was cut off.
-const RefusalKind* splitCsvRecord(std::string_view record, char separator,
-                                  std::vector<std::string>& fields) {
-    fields.clear();
+// Splits one CSV record into the row's cells; a quoted field may hold separators, line feeds and
+// doubled quotes. A quote inside an unquoted field is refused: it is most likely the tail of a
+// quoted field that was cut off. The cells' texts are assigned in place, so that a row's storage
+// serves the next.
+const RefusalKind* splitCsvRecord(std::string_view record, char separator, std::vector<Cell>& cells) {
+    std::size_t count = 0;
+    const auto nextCell = [&]() -> std::string& {
+        if (count == cells.size()) cells.emplace_back();
+        std::string& text = cells[count++].text;
+        text.clear();
+        return text;
+    };
     std::size_t i = 0;
     while (true) {
-        std::string field;
+        std::string& field = nextCell();
         if (i < record.size() && record[i] == '"') {
             ++i;
             while (true) {
                 if (i >= record.size()) return &refusal::unclosedQuote;
-                if (record[i] == '"') {
-                    if (i + 1 < record.size() && record[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
+                const std::size_t quote = std::min(record.find('"', i), record.size());
+                field.append(record.substr(i, quote - i));
+                i = quote;
+                if (i >= record.size()) continue;
+                if (i + 1 < record.size() && record[i + 1] == '"') {
+                    field += '"';
+                    i += 2;
+                    continue;
                 }
-                field += record[i++];
+                ++i;
+                break;
             }
             if (i < record.size() && record[i] != separator) return &refusal::textAfterQuote;
         } else {
             const std::size_t end = std::min(record.find(separator, i), record.size());
-            field.assign(record.substr(i, end - i));
-            if (field.find('"') != std::string::npos) return &refusal::quoteInUnquoted;
+            const std::string_view text = record.substr(i, end - i);
+            if (text.find('"') != std::string_view::npos) return &refusal::quoteInUnquoted;
+            field.assign(text);
             i = end;
         }
-        fields.push_back(std::move(field));
-        if (i >= record.size()) return nullptr;
+        if (i >= record.size()) break;
         ++i;  // the separator
     }
+    cells.resize(count);
+    for (Cell& cell : cells) {
+        if (cell.text.starts_with('\'')) cell.text.erase(0, 1);
+        cell.kind = cell.text.empty() ? CellKind::empty : CellKind::text;
+    }
+    return nullptr;
 }
 
 // The separator of a line: the one of comma, semicolon and tab that occurs most often outside
@@ -248,10 +261,10 @@ bool CsvTable::readRecord() {
 // encoding: UTF-8 if it is valid UTF-8, else GB18030 if it decodes as such; a record valid in
 // neither leaves it undecided. A later record that does not fit the decision is refused, never
 // read as the wrong characters: in a GB18030 file, a valid UTF-8 record is taken for UTF-8.
-std::optional<std::string> CsvTable::decoded(std::string_view raw) {
+std::optional<std::string_view> CsvTable::decoded(std::string_view raw) {
     bool ascii = true;
     for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return std::string(raw);
+    if (ascii) return raw;
     const bool utf8 = isValidUtf8(raw);
     if (!utf8 && encoding_ != Encoding::utf8 && !gb18030_.available()) {
         encodingFailure_ = &refusal::noGb18030;
@@ -261,16 +274,17 @@ std::optional<std::string> CsvTable::decoded(std::string_view raw) {
         case Encoding::undecided:
             if (utf8) {
                 encoding_ = Encoding::utf8;
-                return std::string(raw);
+                return raw;
             }
             if (auto text = gb18030_.decode(raw)) {
                 encoding_ = Encoding::gb18030;
-                return text;
+                decoded_ = std::move(*text);
+                return decoded_;
             }
             encodingFailure_ = &refusal::neitherEncoding;
             return std::nullopt;
         case Encoding::utf8:
-            if (utf8) return std::string(raw);
+            if (utf8) return raw;
             encodingFailure_ = &refusal::notUtf8;
             return std::nullopt;
         case Encoding::gb18030:
@@ -278,7 +292,10 @@ std::optional<std::string> CsvTable::decoded(std::string_view raw) {
                 encodingFailure_ = &refusal::utf8InGb18030;
                 return std::nullopt;
             }
-            if (auto text = gb18030_.decode(raw)) return text;
+            if (auto text = gb18030_.decode(raw)) {
+                decoded_ = std::move(*text);
+                return decoded_;
+            }
             encodingFailure_ = &refusal::notGb18030;
             return std::nullopt;
     }
@@ -289,25 +306,26 @@ bool CsvTable::next(TableRow& row) {
     while (readRecord()) {
         ++records_;
         row.line = recordLine_;
-        row.cells.clear();
         row.unreadable.reset();
         if (recordLine_ == 1 && record_.starts_with(utf8ByteOrderMark)) {
             record_.erase(0, utf8ByteOrderMark.size());
             encoding_ = Encoding::utf8;
         }
         if (recordTooLong_) {
+            row.cells.clear();
             row.unreadable = Refusal{
                 std::string(refusal::recordTooLong.code),
                 concat({refusal::recordTooLong.text, "，超过",
                         numberToText(static_cast<double>(recordLimit)), "字节"})};
             return true;
         }
-        const std::optional<std::string> text = decoded(record_);
+        const std::optional<std::string_view> text = decoded(record_);
         if (encodingFailure_ == &refusal::noGb18030) {
             failure_ = refusal::noGb18030.text;
             return false;
         }
         if (!text) {
+            row.cells.clear();
             row.unreadable = refused(*encodingFailure_);
             return true;
         }
@@ -322,16 +340,9 @@ bool CsvTable::next(TableRow& row) {
             }
             separator_ = separatorOf(*text);
         }
-        if (const RefusalKind* broken = splitCsvRecord(*text, separator_, fields_)) {
+        if (const RefusalKind* broken = splitCsvRecord(*text, separator_, row.cells)) {
+            row.cells.clear();
             row.unreadable = refused(*broken);
-            return true;
-        }
-        for (std::string& field : fields_) {
-            Cell cell;
-            if (field.starts_with('\'')) field.erase(0, 1);
-            cell.kind = field.empty() ? CellKind::empty : CellKind::text;
-            cell.text = std::move(field);
-            row.cells.push_back(std::move(cell));
         }
         return true;
     }

@@ -35,7 +35,7 @@ private:
     bool readLine(Take take);
     bool fill();
     void keep(std::string_view piece);
-    std::optional<std::string> decoded(std::string_view raw);
+    std::optional<std::string_view> decoded(std::string_view raw);
 
     std::istream& input_;
     std::vector<char> chunk_ = std::vector<char>(65536);
@@ -59,7 +59,7 @@ private:
     const RefusalKind* encodingFailure_ = nullptr;
     Gb18030Decoder gb18030_;
     std::string failure_;
-    std::vector<std::string> fields_;
+    std::string decoded_;  // the record read as GB18030, as UTF-8
 };
 
 }  // namespace tarnvik

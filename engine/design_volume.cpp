@@ -50,11 +50,19 @@ std::int32_t wholeVolumeOf(std::optional<double> volume) {
 
 std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs) {
     using namespace formulaParameter;
+    // The constants read from their texts once: a batch computes many buildings.
+    static const auto toiletQuota = parseStrictNumber(toiletWasteQuota);
+    static const auto combinedSludge = parseStrictNumber(combinedSludgePerPerson);
+    static const auto toiletSludge = parseStrictNumber(toiletSludgePerPerson);
+    static const auto freshSludgeSolids = oneMinus(freshSludgeWater);
+    static const auto reduction = parseStrictNumber(digestionReduction);
+    static const auto ripeLeft = parseStrictNumber(ripeSludgeLeft);
+    static const auto thickenedSludgeSolids = oneMinus(thickenedSludgeWater);
+
     const auto persons = parseStrictNumber(inputs.actualUsersText);
-    const auto quota = inputs.combinedDischarge ? parseStrictNumber(inputs.sewageQuotaText)
-                                                : parseStrictNumber(toiletWasteQuota);
-    const auto sludge = parseStrictNumber(inputs.combinedDischarge ? combinedSludgePerPerson
-                                                                   : toiletSludgePerPerson);
+    const auto quota =
+        inputs.combinedDischarge ? parseStrictNumber(inputs.sewageQuotaText) : toiletQuota;
+    const auto sludge = inputs.combinedDischarge ? combinedSludge : toiletSludge;
     const double hours = inputs.retentionHours;
     const double days = inputs.cleaningDays;
 
@@ -63,10 +71,10 @@ std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs) {
     const auto sludgeTerm = Chain(persons)
                                 .times(sludge)
                                 .times(days)
-                                .times(oneMinus(freshSludgeWater))
-                                .times(parseStrictNumber(digestionReduction))
-                                .times(parseStrictNumber(ripeSludgeLeft))
-                                .over(oneMinus(thickenedSludgeWater))
+                                .times(freshSludgeSolids)
+                                .times(reduction)
+                                .times(ripeLeft)
+                                .over(thickenedSludgeSolids)
                                 .over(1000.0)
                                 .value();
     if (!sewageTerm || !sludgeTerm) return std::nullopt;

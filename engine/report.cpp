@@ -42,11 +42,13 @@ constexpr double twoCompartmentFirstShare = 0.75;
 constexpr double threeCompartmentFirstShare = 0.6;
 constexpr double threeCompartmentOtherShare = 0.2;
 
-std::string joinLines(std::initializer_list<std::string> lines) {
+// A text of lines, each line given as its parts, made in one string.
+std::string joinLines(std::initializer_list<std::initializer_list<std::string_view>> lines) {
     std::string joined;
+    joined.reserve(512);
     for (auto line = lines.begin(); line != lines.end(); ++line) {
         if (line != lines.begin()) joined.append(text::lineBreak);
-        joined.append(*line);
+        for (std::string_view part : *line) joined.append(part);
     }
     return joined;
 }
@@ -105,24 +107,24 @@ std::string buildReport(const std::optional<CompartmentVolumes>& compartments,
                         std::string_view atlas, const TankSelection& selection) {
     if (!compartments)
         return joinLines({
-            concat({text::chosenVolume, shownNominal, text::cubicMetres}),
-            concat({text::modelCode, modelCode}),
-            concat({text::atlas, atlas}),
-            std::string(text::outsideDimensions),
-            concat({text::slabLength, selection.slabLength}),
-            concat({text::slabWidth, selection.slabWidth}),
-            concat({text::bodyLength, selection.bodyLength}),
-            concat({text::bodyWidth, selection.bodyWidth}),
+            {text::chosenVolume, shownNominal, text::cubicMetres},
+            {text::modelCode, modelCode},
+            {text::atlas, atlas},
+            {text::outsideDimensions},
+            {text::slabLength, selection.slabLength},
+            {text::slabWidth, selection.slabWidth},
+            {text::bodyLength, selection.bodyLength},
+            {text::bodyWidth, selection.bodyWidth},
         });
 
     const CompartmentVolumes& shares = *compartments;
     return joinLines({
-        concat({text::computedVolume, shares.computed, text::cubicMetres}),
-        std::string(),
-        concat({text::indent, compartmentMinimumSizes, text::minimumSizesEnd}),
-        concat({text::twoCompartments, shares.firstOfTwo, text::twoCompartmentsEnd}),
-        concat({text::threeCompartments, shares.firstOfThree, text::secondAndThird,
-                shares.otherOfThree, text::atlasReference, atlas, text::reportEnd}),
+        {text::computedVolume, shares.computed, text::cubicMetres},
+        {},
+        {text::indent, compartmentMinimumSizes, text::minimumSizesEnd},
+        {text::twoCompartments, shares.firstOfTwo, text::twoCompartmentsEnd},
+        {text::threeCompartments, shares.firstOfThree, text::secondAndThird, shares.otherOfThree,
+         text::atlasReference, atlas, text::reportEnd},
     });
 }
 

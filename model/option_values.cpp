@@ -44,7 +44,7 @@ bool isBlankText(std::string_view text) {
             i += 2;
             continue;
         }
-        if (std::string_view(" \t\r\n").find(text[i]) == std::string_view::npos) return false;
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n') return false;
     }
     return true;
 }

@@ -177,12 +177,19 @@ Reaction WindowModel::pressed(std::string_view button) {
 // The hours or days of a group's selected button; those of its last button when none is selected,
 // since the last is what remains when the others are not.
 int WindowModel::chosenNumber(std::string_view group) const {
-    std::string_view value;
+    // Each button's number read from its value once: a batch asks for every building.
+    static const std::vector<int> numbers = [] {
+        std::vector<int> read;
+        for (const Control& control : controls())
+            read.push_back(static_cast<int>(parseStrictNumber(control.value).value_or(0)));
+        return read;
+    }();
+    int number = 0;
     for (const Control* button : optionButtons(group)) {
-        value = button->value;
+        number = numbers[indexOf(*button)];
         if (states_[indexOf(*button)].checked) break;
     }
-    return static_cast<int>(parseStrictNumber(value).value_or(0));
+    return number;
 }
 
 DesignInputs WindowModel::designInputs() const {

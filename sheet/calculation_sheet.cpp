@@ -296,11 +296,15 @@ std::optional<Thousandths> thousandthsOf(double volume) {
     const std::string text = numberToText(volume);
     if (text.find('E') != std::string::npos) return std::nullopt;
     const std::size_t point = std::min(text.find('.'), text.size());
-    std::string fraction = point < text.size() ? text.substr(point + 1) : std::string();
-    fraction.resize(15, '0');
-    Thousandths split;
-    split.whole = std::stoll(text.substr(0, point)) * 1000 + std::stoll(fraction.substr(0, 3));
-    split.rest = std::stoll(fraction.substr(3, 12));
+    const auto digitAt = [&](std::size_t at) -> std::int64_t {
+        return at < text.size() ? text[at] - '0' : 0;
+    };
+    Thousandths split{0, 0};
+    for (std::size_t at = 0; at < point; ++at) split.whole = split.whole * 10 + digitAt(at);
+    for (std::size_t place = 0; place < 3; ++place)
+        split.whole = split.whole * 10 + digitAt(point + 1 + place);
+    for (std::size_t place = 3; place < 15; ++place)
+        split.rest = split.rest * 10 + digitAt(point + 1 + place);
     return split;
 }
 
