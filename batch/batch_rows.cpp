@@ -64,10 +64,16 @@ constexpr std::array<ColumnName, resultCount> resultColumns{{
 }};
 constexpr ColumnName rowColumn{"row", "行号"};
 
+// The characters that make a field quoted: the separators the reader takes, the quote, line ends.
+constexpr std::array<bool, 256> quotedCharacters = [] {
+    std::array<bool, 256> quoted{};
+    for (unsigned char ch : std::string_view(",;\t\"\r\n")) quoted[ch] = true;
+    return quoted;
+}();
+
 bool needsQuotes(std::string_view text) {
     for (char ch : text)
-        if (ch == ',' || ch == ';' || ch == '\t' || ch == '"' || ch == '\r' || ch == '\n')
-            return true;
+        if (quotedCharacters[static_cast<unsigned char>(ch)]) return true;
     return false;
 }
 

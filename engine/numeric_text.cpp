@@ -497,6 +497,17 @@ std::optional<std::string> plainNumberText(std::string_view text) {
 std::string numberToText(std::optional<double> value) {
     if (!value || !std::isfinite(*value)) return "";
     if (*value == 0.0) return "0";
+    // A whole number below 10^15 is its own 15 significant digits: written as it is, without the
+    // rounding every other number needs. Counts, lines and whole volumes are most of a batch's.
+    if (std::fabs(*value) < 1e15 && *value == std::trunc(*value)) {
+        std::array<char, 17> text{};
+        char* end = text.data() + text.size();
+        char* out = end;
+        for (auto whole = static_cast<std::uint64_t>(std::fabs(*value)); whole != 0; whole /= 10)
+            *--out = static_cast<char>('0' + whole % 10);
+        if (*value < 0) *--out = '-';
+        return std::string(out, end);
+    }
 
     const auto [digits, exponent] = roundToSignificantDigits(std::fabs(*value));
     std::size_t digitCount = significantDigits;

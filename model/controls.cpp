@@ -85,59 +85,29 @@ constexpr std::size_t titleSpacingOtherPlatforms = 19;
 
 std::span<const Control> controls() { return table; }
 
-namespace {
-
-// Every reaction looks its controls up by name, many times over in a batch of buildings: an open
-// hash table of the names. The names are a kind and a number ("Option12"): their length, second
-// and last characters give each of them a slot of its own.
-constexpr std::size_t nameSlots = 128;
-
-constexpr std::size_t nameHash(std::string_view name) {
-    if (name.size() < 2) return 0;
-    return (name.size() + static_cast<unsigned char>(name[1]) * 2u +
-            static_cast<unsigned char>(name.back()) * 11u) %
-           nameSlots;
-}
-
-constexpr std::array<const Control*, nameSlots> nameTable = [] {
-    std::array<const Control*, nameSlots> slots{};
+constexpr std::array<const Control*, controlNameSlots> controlNameTable = [] {
+    std::array<const Control*, controlNameSlots> slots{};
     for (const Control& control : table) {
-        std::size_t slot = nameHash(control.name);
-        while (slots[slot]) slot = (slot + 1) % nameSlots;
+        std::size_t slot = controlNameHash(control.name);
+        while (slots[slot]) slot = (slot + 1) % controlNameSlots;
         slots[slot] = &control;
     }
     return slots;
 }();
 
-}  // namespace
-
-const Control* findControl(std::string_view name) {
-    for (std::size_t slot = nameHash(name);; slot = (slot + 1) % nameSlots) {
-        const Control* control = nameTable[slot];
-        if (!control || sameName(control->name, name)) return control;
-    }
-}
-
 std::span<const Control* const> optionButtons(std::string_view group) {
-    struct Group {
-        std::string_view frame;
-        std::vector<const Control*> buttons;
-    };
-    static const std::vector<Group> groups = [] {
-        std::vector<Group> all;
-        for (const Control& frame : table) {
-            if (frame.kind != ControlKind::frame) continue;
-            Group made{frame.name, {}};
-            for (const Control& control : table)
-                if (control.kind == ControlKind::optionButton && control.container == frame.name)
-                    made.buttons.push_back(&control);
-            if (!made.buttons.empty()) all.push_back(std::move(made));
-        }
+    // Each frame's buttons, listed once, by the frame's place in the table.
+    static const std::vector<std::vector<const Control*>> buttonsOfFrame = [] {
+        std::vector<std::vector<const Control*>> all(std::size(table));
+        for (const Control& control : table)
+            if (control.kind == ControlKind::optionButton)
+                if (const Control* frame = findControl(control.container))
+                    all[static_cast<std::size_t>(frame - table)].push_back(&control);
         return all;
     }();
-    for (const Group& each : groups)
-        if (sameName(each.frame, group)) return each.buttons;
-    return {};
+    const Control* frame = findControl(group);
+    if (!frame || frame->kind != ControlKind::frame) return {};
+    return buttonsOfFrame[static_cast<std::size_t>(frame - table)];
 }
 
 std::span<const Control* const> documentOrder() {

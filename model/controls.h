@@ -2,10 +2,12 @@
 
 #include "engine/utf8_text.h"  // utf16Length, by which a box's maxLength counts
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // The window's controls as one table, read by every view: what each control is, where it sits and
 // how it starts.
@@ -87,13 +89,35 @@ std::span<const Control> controls();
 // number), which is compared first: a batch of buildings compares names many times over.
 constexpr bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    // Most names asked for are the named constants the table holds itself.
+    if (!std::is_constant_evaluated() && a.data() == b.data()) return true;
     for (std::size_t i = a.size(); i-- > 0;)
         if (a[i] != b[i]) return false;
     return true;
 }
 
+// Every reaction looks its controls up by name, many times over in a batch of buildings: an open
+// hash table of the names, read inline so that a name known where it is asked for costs one load
+// and one comparison. The names are a kind and a number ("Option12"): their length, second and
+// last characters give each of them a slot of its own.
+inline constexpr std::size_t controlNameSlots = 128;
+
+constexpr std::size_t controlNameHash(std::string_view name) {
+    if (name.size() < 2) return 0;
+    return (name.size() + static_cast<unsigned char>(name[1]) * 2u +
+            static_cast<unsigned char>(name.back()) * 11u) %
+           controlNameSlots;
+}
+
+extern const std::array<const Control*, controlNameSlots> controlNameTable;
+
 // The control of that name; nothing for a name the window does not have.
-const Control* findControl(std::string_view name);
+inline const Control* findControl(std::string_view name) {
+    for (std::size_t slot = controlNameHash(name);; slot = (slot + 1) % controlNameSlots) {
+        const Control* control = controlNameTable[slot];
+        if (!control || sameName(control->name, name)) return control;
+    }
+}
 
 // The option buttons of a group (their frame), in the table's order; none for another name.
 std::span<const Control* const> optionButtons(std::string_view group);

@@ -288,13 +288,11 @@ struct Thousandths {
     std::int64_t rest = 0;
 };
 
-// Read from the volume's own digits (at most 15 significant), so that no binary digit beyond them
-// counts; nothing for a volume written with an exponent of 15 or more, or below zero.
-std::optional<Thousandths> thousandthsOf(double volume) {
-    if (!(volume >= 0)) return std::nullopt;
-    if (volume < 0.0001) return Thousandths{0, static_cast<std::int64_t>(volume * 1e15)};
-    const std::string text = numberToText(volume);
-    if (text.find('E') != std::string::npos) return std::nullopt;
+// Read from a volume's digits as the engine writes them (at most 15 significant), so that no
+// binary digit beyond them counts; nothing for digits with an exponent, or any other text.
+std::optional<Thousandths> thousandthsOfDigits(std::string_view text) {
+    const auto digitOrPoint = [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.'; };
+    if (text.empty() || !std::all_of(text.begin(), text.end(), digitOrPoint)) return std::nullopt;
     const std::size_t point = std::min(text.find('.'), text.size());
     const auto digitAt = [&](std::size_t at) -> std::int64_t {
         return at < text.size() ? text[at] - '0' : 0;
@@ -308,6 +306,14 @@ std::optional<Thousandths> thousandthsOf(double volume) {
     return split;
 }
 
+// A volume's thousandths; nothing for a volume written with an exponent of 15 or more, or below
+// zero.
+std::optional<Thousandths> thousandthsOf(double volume) {
+    if (!(volume >= 0)) return std::nullopt;
+    if (volume < 0.0001) return Thousandths{0, static_cast<std::int64_t>(volume * 1e15)};
+    return thousandthsOfDigits(numberToText(volume));
+}
+
 std::string thousandthsText(std::int64_t thousandths) {
     return numberToText(static_cast<double>(thousandths) / 1000.0);
 }
@@ -316,14 +322,18 @@ std::string thousandthsText(std::int64_t thousandths) {
 
 PrintedVolumes printedVolumes(const CalculationResult& result) {
     const DesignVolume& design = result.design;
-    PrintedVolumes printed{volumeToThreeDecimals(design.sewageTerm),
-                           volumeToThreeDecimals(design.sludgeTerm), result.volumeCaption};
+    const auto roundedEach = [&] {
+        return PrintedVolumes{volumeToThreeDecimals(design.sewageTerm),
+                              volumeToThreeDecimals(design.sludgeTerm), result.volumeCaption};
+    };
     const auto sewage = thousandthsOf(design.sewageTerm);
     const auto sludge = thousandthsOf(design.sludgeTerm);
-    const auto volume = thousandthsOf(parseStrictNumber(result.volumeCaption).value_or(-1));
-    if (!sewage || !sludge || !volume || volume->rest != 0) return printed;
+    // The caption is V's own digits, rounded to three decimals.
+    const auto volume = thousandthsOfDigits(result.volumeCaption);
+    if (!sewage || !sludge || !volume || volume->rest != 0) return roundedEach();
     const std::int64_t lacking = volume->whole - sewage->whole - sludge->whole;
-    if (lacking < 0 || lacking > 2) return printed;  // never, for V is the sum of the two
+    if (lacking < 0 || lacking > 2) return roundedEach();  // never, for V is the sum of the two
+    PrintedVolumes printed{{}, {}, result.volumeCaption};
     std::int64_t sewageUp = 0, sludgeUp = 0;
     if (lacking == 2) {
         sewageUp = sludgeUp = 1;
