@@ -238,7 +238,7 @@ private:
     }
 
     // The text a cell gives its option, or why it gives none.
-    std::optional<Refusal> cellText(const Cell& cell, std::size_t column, std::string& text) {
+    std::optional<Refusal> cellText(const Cell& cell, std::size_t column, std::string_view& text) {
         const BuildingOption* option = columns_[column];
         const bool derivedOrFree = !option || option->control.empty() ||
                                    option->name == optionName::users;
@@ -311,7 +311,7 @@ private:
         for (std::size_t i = 0; i < projectColumns_.size(); ++i)
             if (projectColumns_[i])
                 rowProject_.*projectColumns_[i]->member = visibleText(trimmed(cells[i].text));
-        std::string text;
+        std::string_view text;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             if (!columns_[i] || columns_[i] == label) continue;
             if (auto refusal = cellText(cells[i], i, text))

@@ -95,9 +95,13 @@ void appendCsvField(std::string& csv, std::string_view text, std::string_view ma
 // A spreadsheet would run a text that starts like a formula; a leading apostrophe keeps it text.
 // A number with its sign is a number to a spreadsheet too, and is written as it is.
 bool takenForFormula(std::string_view text) {
-    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos)
-        return false;
-    return !plainNumberText(text).has_value();
+    if (text.empty()) return false;
+    switch (text[0]) {
+        case '=': case '+': case '-': case '@': case '\t': case '\r':
+            return !plainNumberText(text).has_value();
+        default:
+            return false;
+    }
 }
 
 // The inputs' units, for a workbook's header.
@@ -381,8 +385,12 @@ void appendCsvLine(std::string& line, const OutputRow& row) {
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
         if (i) line += ',';
         const OutputCell& cell = row.cells[i];
+        if (cell.text.empty()) continue;
         const bool formula = cell.kind == OutputCell::Kind::text && takenForFormula(cell.text);
-        appendCsvField(line, cell.text, formula ? "'" : "");
+        if (!formula && !needsQuotes(cell.text))
+            line.append(cell.text);
+        else
+            appendCsvField(line, cell.text, formula ? "'" : "");
     }
     line += "\r\n";
 }

@@ -5,6 +5,7 @@
 #include "engine/utf8_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -94,6 +95,13 @@ class QuoteTracker {
 public:
     explicit QuoteTracker(char separator) : separator_(separator) {}
     void take(std::string_view bytes) {
+        // Without a quote, the bytes leave a quoted field open, and end any other in the middle
+        // of a field or after a separator.
+        if (bytes.find('"') == std::string_view::npos) {
+            if (state_ == State::quoted || bytes.empty()) return;
+            state_ = bytes.back() == separator_ ? State::fieldStart : State::unquoted;
+            return;
+        }
         for (char c : bytes) {
             switch (state_) {
                 case State::fieldStart:
@@ -122,6 +130,18 @@ private:
     char separator_;
     State state_ = State::fieldStart;
 };
+
+// Whether every byte is below 0x80, eight bytes at a time.
+bool isAscii(std::string_view bytes) {
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 8 <= bytes.size(); at += 8) {
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; at < bytes.size(); ++at)
+        if (static_cast<unsigned char>(bytes[at]) >= 0x80) return false;
+    return true;
+}
 
 // Never a valid UTF-8 byte: a UTF-16 unit that is no character becomes a record refused as text
 // that cannot be read, not a character guessed.
@@ -262,9 +282,7 @@ bool CsvTable::readRecord() {
 // neither leaves it undecided. A later record that does not fit the decision is refused, never
 // read as the wrong characters: in a GB18030 file, a valid UTF-8 record is taken for UTF-8.
 std::optional<std::string_view> CsvTable::decoded(std::string_view raw) {
-    bool ascii = true;
-    for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return raw;
+    if (isAscii(raw)) return raw;
     const bool utf8 = isValidUtf8(raw);
     if (!utf8 && encoding_ != Encoding::utf8 && !gb18030_.available()) {
         encodingFailure_ = &refusal::noGb18030;

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <istream>
 #include <streambuf>
@@ -24,13 +25,14 @@
 
 namespace {
 
-// A CSV of `rows` buildings after a header naming every column, made row by row.
+// A CSV of `rows` buildings after a header naming every column, made a block of lines at a time,
+// as a file is read.
 class GeneratedBatch : public std::streambuf {
 public:
     explicit GeneratedBatch(long long rows) : rows_(rows) {
-        line_ =
+        block_ =
             "label,class,total,quota,hours,days,discharge,structure,cover,vehicle,groundwater\n";
-        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        setg(block_.data(), block_.data(), block_.data() + block_.size());
     }
 
 protected:
@@ -39,20 +41,26 @@ protected:
         static constexpr std::array<const char*, 4> totals{"150", "1999", "820.5", "60"};
         static constexpr std::array<const char*, 3> structures{"brick", "concrete-high",
                                                                "concrete-low"};
-        const auto i = static_cast<std::size_t>(made_);
-        line_ = "楼" + std::to_string(made_) + "," + std::to_string(i % 4 + 1) + "," +
-                totals[i % 4] + ",200," + (i % 2 ? "24" : "12") + ",180," +
-                (i % 5 ? "combined" : "toilet-only") + "," + structures[i % 3] + ",yes," +
-                (i % 2 ? "no" : "yes") + ",yes\n";
-        ++made_;
-        setg(line_.data(), line_.data(), line_.data() + line_.size());
-        return traits_type::to_int_type(line_[0]);
+        block_.clear();
+        for (; made_ < rows_ && block_.size() < 65536; ++made_) {
+            const auto i = static_cast<std::size_t>(made_);
+            std::array<char, 24> number;
+            const auto end = std::to_chars(number.begin(), number.end(), made_).ptr;
+            block_.append("楼").append(number.data(), end).append(",");
+            block_.append(1, static_cast<char>('1' + i % 4)).append(",");
+            block_.append(totals[i % 4]).append(",200,").append(i % 2 ? "24" : "12");
+            block_.append(",180,").append(i % 5 ? "combined" : "toilet-only").append(",");
+            block_.append(structures[i % 3]).append(",yes,").append(i % 2 ? "no" : "yes");
+            block_.append(",yes\n");
+        }
+        setg(block_.data(), block_.data(), block_.data() + block_.size());
+        return traits_type::to_int_type(block_[0]);
     }
 
 private:
     long long rows_;
     long long made_ = 0;
-    std::string line_;
+    std::string block_;
 };
 
 long peakResidentKilobytes() {
