@@ -29,15 +29,8 @@ std::optional<double> oneMinus(std::string_view constant) {
     return c ? subtract(1.0, *c) : std::nullopt;
 }
 
-bool isNonNegativeNumber(std::string_view text) {
-    const auto value = parseStrictNumber(text);
-    return value && *value >= 0.0;  // -0 counts as 0
-}
-
-bool isPositiveNumber(std::string_view text) {
-    const auto value = parseStrictNumber(text);
-    return value && *value > 0.0;
-}
+std::optional<VolumeTerms> termsOf(std::optional<double> persons, std::optional<double> typedQuota,
+                                   const DesignInputs& inputs);
 
 }  // namespace
 
@@ -49,6 +42,18 @@ std::int32_t wholeVolumeOf(std::optional<double> volume) {
 }
 
 std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs) {
+    return termsOf(parseStrictNumber(inputs.actualUsersText),
+                   inputs.combinedDischarge ? parseStrictNumber(inputs.sewageQuotaText)
+                                            : std::nullopt,
+                   inputs);
+}
+
+namespace {
+
+// The terms for the persons and the quota as read from their boxes; the quota is read only for
+// a combined discharge.
+std::optional<VolumeTerms> termsOf(std::optional<double> persons, std::optional<double> typedQuota,
+                                   const DesignInputs& inputs) {
     using namespace formulaParameter;
     // The constants read from their texts once: a batch computes many buildings.
     static const auto toiletQuota = parseStrictNumber(toiletWasteQuota);
@@ -59,9 +64,7 @@ std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs) {
     static const auto ripeLeft = parseStrictNumber(ripeSludgeLeft);
     static const auto thickenedSludgeSolids = oneMinus(thickenedSludgeWater);
 
-    const auto persons = parseStrictNumber(inputs.actualUsersText);
-    const auto quota =
-        inputs.combinedDischarge ? parseStrictNumber(inputs.sewageQuotaText) : toiletQuota;
+    const auto quota = inputs.combinedDischarge ? typedQuota : toiletQuota;
     const auto sludge = inputs.combinedDischarge ? combinedSludge : toiletSludge;
     const double hours = inputs.retentionHours;
     const double days = inputs.cleaningDays;
@@ -83,6 +86,8 @@ std::optional<VolumeTerms> volumeTerms(const DesignInputs& inputs) {
     return VolumeTerms{*sewageTerm, *sludgeTerm, *volume};
 }
 
+}  // namespace
+
 std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignInputs& inputs) {
     if (inputs.totalPersonsText.empty()) return SilentStop{};
     if (inputs.sewageQuotaText.empty())
@@ -90,16 +95,20 @@ std::variant<SilentStop, Notice, DesignVolume> computeDesignVolume(const DesignI
 
     // A total that is no number, or no one, and nobody to use the fixtures, must never come out as
     // the smallest tank; nor must a formula that cannot be computed.
-    if (!isPositiveNumber(inputs.totalPersonsText))
+    const auto total = parseStrictNumber(inputs.totalPersonsText);
+    if (!total || !(*total > 0.0))
         return Notice{noticeCode::totalPersonsInvalid, noticeText::totalPersonsInvalid,
                       InputField::totalPersons};
     const Notice badUsers{noticeCode::actualUsersInvalid, noticeText::actualUsersInvalid,
                           InputField::actualUsers};
-    if (!isPositiveNumber(inputs.actualUsersText)) return badUsers;
-    if (inputs.combinedDischarge && !isNonNegativeNumber(inputs.sewageQuotaText))
+    const auto users = parseStrictNumber(inputs.actualUsersText);
+    if (!users || !(*users > 0.0)) return badUsers;
+    const auto quota =
+        inputs.combinedDischarge ? parseStrictNumber(inputs.sewageQuotaText) : std::nullopt;
+    if (inputs.combinedDischarge && !(quota && *quota >= 0.0))  // -0 counts as 0
         return Notice{noticeCode::quotaInvalid, noticeText::quotaInvalid, InputField::sewageQuota};
 
-    const auto terms = volumeTerms(inputs);
+    const auto terms = termsOf(users, quota, inputs);
     if (!terms) return badUsers;
     return DesignVolume{terms->volume, wholeVolumeOf(terms->volume), terms->sewage, terms->sludge};
 }

@@ -7,6 +7,7 @@
 #include "sheet/sheet_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tarnvik {
 namespace {
@@ -314,8 +315,21 @@ std::optional<Thousandths> thousandthsOf(double volume) {
     return thousandthsOfDigits(numberToText(volume));
 }
 
+// The thousandths as the engine writes their number: below 10^15 its digits are all significant,
+// so the whole part and the three places (without their trailing zeros) are the text.
 std::string thousandthsText(std::int64_t thousandths) {
-    return numberToText(static_cast<double>(thousandths) / 1000.0);
+    if (thousandths < 0 || thousandths >= 1'000'000'000'000'000)
+        return numberToText(static_cast<double>(thousandths) / 1000.0);
+    std::string text = numberToText(static_cast<double>(thousandths / 1000));
+    if (std::int64_t places = thousandths % 1000; places != 0) {
+        std::array<char, 4> fraction{'.', static_cast<char>('0' + places / 100),
+                                     static_cast<char>('0' + places / 10 % 10),
+                                     static_cast<char>('0' + places % 10)};
+        std::size_t length = fraction.size();
+        while (fraction[length - 1] == '0') --length;
+        text.append(fraction.data(), length);
+    }
+    return text;
 }
 
 }  // namespace
