@@ -227,9 +227,8 @@ std::optional<Cell> xlsxCell(std::string_view type, std::string_view value, bool
     } else if (type == "d") {
         cell = {CellKind::date, std::string(value.substr(0, value.find('T')))};
     } else if (!value.empty()) {
-        const auto serial = parseStrictNumber(value);
-        cell = dateStyle && serial ? Cell{CellKind::date, dateOfSerial(*serial, from1904)}
-                                   : numberCell(value);
+        const auto serial = dateStyle ? parseStrictNumber(value) : std::nullopt;
+        cell = serial ? Cell{CellKind::date, dateOfSerial(*serial, from1904)} : numberCell(value);
     }
     if (cell.kind == CellKind::text && cell.text.empty()) cell.kind = CellKind::empty;
     return cell;

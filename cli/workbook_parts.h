@@ -81,9 +81,11 @@ private:
 // An element's name or an attribute's without its namespace: expat gives "uri|local", or
 // "prefix:local" to a parser that does not resolve namespaces.
 inline std::string_view localName(const XML_Char* name) {
-    const std::string_view whole(name);
-    const auto bar = whole.find_last_of("|:");
-    return bar == std::string_view::npos ? whole : whole.substr(bar + 1);
+    const XML_Char* local = name;
+    const XML_Char* at = name;
+    for (; *at; ++at)
+        if (*at == '|' || *at == ':') local = at + 1;
+    return {local, static_cast<std::size_t>(at - local)};
 }
 
 inline const XML_Char* attribute(const XML_Char** attributes, std::string_view name) {

@@ -87,9 +87,12 @@ private:
     bool inCellFormats_ = false;
 };
 
-// The shared strings: each <si>'s text, its runs joined, its phonetic guides left out.
+// The shared strings: each <si>'s text, its runs joined, its phonetic guides left out. Read, as
+// the worksheet is, by the names as written: every reader takes an element's local name alone, and
+// resolving each name's namespace would copy the namespace into every name.
 class XlsxSharedStrings final : public XmlReader {
 public:
+    XlsxSharedStrings() : XmlReader(Namespaces::asWritten) {}
     std::vector<std::string> strings;
     bool tooLarge = false;
 
@@ -200,7 +203,8 @@ public:
     XlsxSheet(std::string path, std::unique_ptr<ZipArchive> archive, const std::string& part,
               std::vector<std::string> strings, std::vector<bool> dateStyles, bool from1904,
               MergedRanges merges, std::string hint)
-        : path_(std::move(path)), archive_(std::move(archive)), entry_(*archive_, part),
+        : XmlReader(Namespaces::asWritten), path_(std::move(path)), archive_(std::move(archive)),
+          entry_(*archive_, part),
           strings_(std::move(strings)),
           dateStyles_(std::move(dateStyles)), from1904_(from1904), merges_(std::move(merges)),
           hint_(std::move(hint)) {}
@@ -222,11 +226,13 @@ protected:
     void start(std::string_view name, const XML_Char** attributes) override {
         if (name == "row") {
             const XML_Char* r = attribute(attributes, "r");
-            const auto number = r ? parseStrictNumber(r) : std::nullopt;
+            // A row without its number, or with one out of order, follows the one before.
+            const double number = (r ? parseStrictNumber(r) : std::nullopt).value_or(0);
             row_ = {};
-            row_.line = number && *number > static_cast<double>(lastRowNumber_) &&
-                                *number <= static_cast<double>(lastRow)
-                            ? static_cast<long long>(*number)
+            row_.cells.reserve(rowWidth_);
+            row_.line = number > static_cast<double>(lastRowNumber_) &&
+                                number <= static_cast<double>(lastRow)
+                            ? static_cast<long long>(number)
                             : lastRowNumber_ + 1;
             lastRowNumber_ = row_.line;
             column_ = 0;
@@ -257,6 +263,7 @@ protected:
             endCell();
         } else if (name == "row") {
             merges_.fill(row_.line, row_.cells);
+            rowWidth_ = std::max(rowWidth_, row_.cells.size());
             ready_.push_back(std::move(row_));
             row_ = {};
         }
@@ -273,16 +280,14 @@ private:
             row_.unreadable = cellTooLong();
             return;
         }
-        const std::optional<Cell> read =
-            xlsxCell(type_, value_.text(), dateStyle_, from1904_, strings_);
+        std::optional<Cell> read = xlsxCell(type_, value_.text(), dateStyle_, from1904_, strings_);
         if (!read) {
             row_.unreadable = refused(refusal::workbookDamaged);
             return;
         }
-        Cell cell = *read;
-        if (cell.kind == CellKind::empty) return;
+        if (read->kind == CellKind::empty) return;
         row_.cells.resize(static_cast<std::size_t>(column_));
-        row_.cells.back() = std::move(cell);
+        row_.cells.back() = std::move(*read);
         value_.clear();
     }
 
@@ -308,6 +313,7 @@ private:
     std::string hint_;
     std::deque<TableRow> ready_;
     TableRow row_;
+    std::size_t rowWidth_ = 0;  // the widest row yet: each row's cells are reserved at once
     long long lastRowNumber_ = 0;
     long long column_ = 0;
     std::string type_;
