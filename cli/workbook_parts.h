@@ -72,6 +72,8 @@ public:
         if (got < 0) return std::nullopt;
         return std::string_view(buffer_.data(), static_cast<std::size_t>(got));
     }
+    // The next piece into `buffer`: its size, 0 at the end, below 0 when the entry is damaged.
+    zip_int64_t readInto(void* buffer, std::size_t size) { return zip_fread(file_, buffer, size); }
 
 private:
     zip_file_t* file_;
@@ -123,16 +125,25 @@ public:
                XML_STATUS_ERROR;
     }
 
+    // Reads an entry's next piece straight into the parser's buffer, without a copy, and parses
+    // it; false when the entry is damaged or its XML malformed. `ended` tells when it is over.
+    bool feedNext(ZipEntry& entry, bool& ended) {
+        constexpr int pieceSize = 64 * 1024;
+        void* buffer = XML_GetBuffer(parser_, pieceSize);
+        if (!buffer) return false;
+        const zip_int64_t got = entry.readInto(buffer, pieceSize);
+        if (got < 0) return false;
+        ended = got == 0;
+        return XML_ParseBuffer(parser_, static_cast<int>(got), ended) != XML_STATUS_ERROR;
+    }
+
     // Parses a whole entry; false when it is missing or damaged.
     bool parseEntry(const ZipArchive& archive, const std::string& name) {
         ZipEntry entry(archive, name);
         if (!entry.isOpen()) return false;
-        while (true) {
-            const auto piece = entry.read();
-            if (!piece) return false;
-            if (!feed(*piece, piece->empty())) return false;
-            if (piece->empty()) return true;
-        }
+        for (bool ended = false; !ended;)
+            if (!feedNext(entry, ended)) return false;
+        return true;
     }
 
 protected:

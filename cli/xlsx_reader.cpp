@@ -292,10 +292,7 @@ private:
     }
 
     void readMore() {
-        if (!entry_.isOpen()) return fail();
-        const auto piece = entry_.read();
-        if (!piece || !feed(*piece, piece->empty())) return fail();
-        ended_ = piece->empty();
+        if (!entry_.isOpen() || !feedNext(entry_, ended_)) return fail();
     }
 
     void fail() {
