@@ -26,7 +26,25 @@ std::size_t indexOf(const Control& control) {
     return static_cast<std::size_t>(&control - controls().data());
 }
 
+// The place of a control named by its constant, looked up once: the reactions ask for the same
+// few controls for every building of a batch.
+template <const std::string_view& name>
+std::size_t placeOf() {
+    static const std::size_t place = indexOf(*findControl(name));
+    return place;
+}
+
 }  // namespace
+
+template <const std::string_view& name>
+ControlState& WindowModel::at() {
+    return states_[placeOf<name>()];
+}
+
+template <const std::string_view& name>
+const ControlState& WindowModel::at() const {
+    return states_[placeOf<name>()];
+}
 
 WindowModel::WindowModel(int platformFamilyId) : title_(windowTitle(platformFamilyId)) {
     for (const Control& control : controls()) {
@@ -46,8 +64,8 @@ void WindowModel::startAgain() {
 }
 
 bool WindowModel::actualUsersTyped() const {
-    return at(control::actualUsers).text !=
-           tarnvik::deriveActualUsers(buildingClass_, at(control::totalPersons).text);
+    return at<control::actualUsers>().text !=
+           tarnvik::deriveActualUsers(buildingClass_, at<control::totalPersons>().text);
 }
 
 const ControlState& WindowModel::state(std::string_view name) const {
@@ -77,21 +95,21 @@ Reaction WindowModel::textEdited(std::string_view box, std::string_view text) {
 }
 
 void WindowModel::setTotalPersons(std::string_view text) {
-    at(control::totalPersons).text = text;
+    at<control::totalPersons>().text = text;
     deriveActualUsers();
     totalPersonsTooltip_ = text;
 }
 
 void WindowModel::deriveActualUsers() {
-    at(control::actualUsers).text =
-        tarnvik::deriveActualUsers(buildingClass_, at(control::totalPersons).text);
+    at<control::actualUsers>().text =
+        tarnvik::deriveActualUsers(buildingClass_, at<control::totalPersons>().text);
 }
 
 Reaction WindowModel::buildingClassChosen(int entry) {
     if (entry < 0 || entry >= static_cast<int>(buildingClassNames.size())) return {};
     buildingClass_ = entry;
-    at(control::buildingClass).text = buildingClassNames[static_cast<std::size_t>(entry)];
-    if (isTotalPersonsRefused(at(control::totalPersons).text)) {
+    at<control::buildingClass>().text = buildingClassNames[static_cast<std::size_t>(entry)];
+    if (isTotalPersonsRefused(at<control::totalPersons>().text)) {
         setTotalPersons("");
         return {std::string(noticeText::totalPersonsUnreal), noticeCode::totalPersonsUnreal, {}};
     }
@@ -111,21 +129,21 @@ Reaction WindowModel::optionChosen(std::string_view option) {
 }
 
 void WindowModel::concreteChosen() {
-    at(control::concrete).visible = false;
-    at(control::highInlet).visible = true;
-    at(control::lowInlet).visible = true;
-    at(control::brick).checked = false;
-    at(control::highInlet).checked = true;
-    at(control::concrete).checked = false;  // the group's exclusion
+    at<control::concrete>().visible = false;
+    at<control::highInlet>().visible = true;
+    at<control::lowInlet>().visible = true;
+    at<control::brick>().checked = false;
+    at<control::highInlet>().checked = true;
+    at<control::concrete>().checked = false;  // the group's exclusion
 }
 
 void WindowModel::brickChosen() {
-    at(control::concrete).visible = true;
-    at(control::highInlet).visible = false;
-    at(control::lowInlet).visible = false;
-    at(control::brick).checked = true;
-    at(control::highInlet).checked = false;
-    at(control::lowInlet).checked = false;
+    at<control::concrete>().visible = true;
+    at<control::highInlet>().visible = false;
+    at<control::lowInlet>().visible = false;
+    at<control::brick>().checked = true;
+    at<control::highInlet>().checked = false;
+    at<control::lowInlet>().checked = false;
 }
 
 // When a reaction hides the focused option button, the focus goes to the button selected in its
@@ -168,8 +186,8 @@ Reaction WindowModel::pressed(std::string_view button) {
     Reaction reaction;
     if (button == control::calculate) calculate(reaction);
     if (button == control::returnToFormula) {
-        at(control::report).visible = false;
-        at(control::formula).visible = true;
+        at<control::report>().visible = false;
+        at<control::formula>().visible = true;
     }
     return reaction;
 }
@@ -194,17 +212,17 @@ int WindowModel::chosenNumber(std::string_view group) const {
 
 DesignInputs WindowModel::designInputs() const {
     DesignInputs inputs;
-    inputs.totalPersonsText = at(control::totalPersons).text;
-    inputs.sewageQuotaText = at(control::sewageQuota).text;
-    inputs.actualUsersText = at(control::actualUsers).text;
-    inputs.combinedDischarge = at(control::combined).checked;
+    inputs.totalPersonsText = at<control::totalPersons>().text;
+    inputs.sewageQuotaText = at<control::sewageQuota>().text;
+    inputs.actualUsersText = at<control::actualUsers>().text;
+    inputs.combinedDischarge = at<control::combined>().checked;
     inputs.retentionHours = chosenNumber(control::retentionGroup);
     inputs.cleaningDays = chosenNumber(control::cleaningGroup);
-    inputs.brickStructure = at(control::brick).checked;
-    inputs.highInlet = at(control::highInlet).checked;
-    inputs.soilCover = at(control::soilCover).checked;
-    inputs.vehicleLoad = at(control::vehicleLoad).checked;
-    inputs.groundwater = at(control::groundwater).checked;
+    inputs.brickStructure = at<control::brick>().checked;
+    inputs.highInlet = at<control::highInlet>().checked;
+    inputs.soilCover = at<control::soilCover>().checked;
+    inputs.vehicleLoad = at<control::vehicleLoad>().checked;
+    inputs.groundwater = at<control::groundwater>().checked;
     return inputs;
 }
 
@@ -221,26 +239,26 @@ void WindowModel::calculate(Reaction& reaction) {
     auto* calculated = std::get_if<CalculationResult>(&outcome);
     if (!calculated) return;
     reaction.calculated = true;
-    at(control::volumeHeading).visible = true;
-    at(control::volume).visible = true;
-    at(control::volume).text = calculated->volumeCaption;
-    at(control::nominalVolume).text = calculated->shownNominal;
-    at(control::report).text = displayLines(calculated->report);
-    at(control::report).visible = true;
-    shownCalculation_ = ShownCalculation{std::move(inputs), at(control::buildingClass).text,
+    at<control::volumeHeading>().visible = true;
+    at<control::volume>().visible = true;
+    at<control::volume>().text = calculated->volumeCaption;
+    at<control::nominalVolume>().text = calculated->shownNominal;
+    at<control::report>().text = displayLines(calculated->report);
+    at<control::report>().visible = true;
+    shownCalculation_ = ShownCalculation{std::move(inputs), at<control::buildingClass>().text,
                                          std::move(*calculated), std::time(nullptr)};
-    at(control::formula).visible = false;
+    at<control::formula>().visible = false;
 }
 
 bool WindowModel::sheetIsCurrent() const {
     return shownCalculation_ && shownCalculation_->inputs == designInputs() &&
-           shownCalculation_->buildingClass == at(control::buildingClass).text;
+           shownCalculation_->buildingClass == at<control::buildingClass>().text;
 }
 
 SheetOffer WindowModel::sheetOffer() const {
     // Only for the inputs the result was calculated from.
     SheetOffer offer;
-    offer.shown = shownCalculation_ && at(control::report).visible;
+    offer.shown = shownCalculation_ && at<control::report>().visible;
     offer.offered = sheetIsCurrent();
     if (!offer.offered) offer.reason = shownCalculation_ ? staleSheetReason : noResultReason;
     return offer;
@@ -265,7 +283,7 @@ std::string WindowModel::calculationDate() const {
     return shownCalculation_ ? dateText(shownCalculation_->calculatedAt) : std::string();
 }
 
-void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at(control::totalPersons).text; }
+void WindowModel::totalPersonsHovered() { totalPersonsTooltip_ = at<control::totalPersons>().text; }
 
 void WindowModel::focusEntered(std::string_view control) {
     if (const Control* entry = findControl(control); entry && takesFocus(entry->kind))

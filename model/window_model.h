@@ -115,6 +115,11 @@ public:
 private:
     ControlState& at(std::string_view name);
     const ControlState& at(std::string_view name) const { return state(name); }
+    // A control named by its constant, found without a lookup after the first.
+    template <const std::string_view& name>
+    ControlState& at();
+    template <const std::string_view& name>
+    const ControlState& at() const;
     bool actsOn(std::string_view name, ControlKind kind) const;
     void setTotalPersons(std::string_view text);
     void deriveActualUsers();
