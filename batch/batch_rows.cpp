@@ -77,21 +77,6 @@ bool needsQuotes(std::string_view text) {
     return false;
 }
 
-// `mark` goes before the text, inside the quotes of a quoted field.
-void appendCsvField(std::string& csv, std::string_view text, std::string_view mark = {}) {
-    if (!needsQuotes(text)) {
-        csv.append(mark).append(text);
-        return;
-    }
-    csv += '"';
-    csv.append(mark);
-    for (char ch : text) {
-        if (ch == '"') csv += '"';
-        csv += ch;
-    }
-    csv += '"';
-}
-
 // A spreadsheet would run a text that starts like a formula; a leading apostrophe keeps it text.
 // A number with its sign is a number to a spreadsheet too, and is written as it is.
 bool takenForFormula(std::string_view text) {
@@ -382,17 +367,35 @@ OutputRow outputHeader(Language language, Units units) {
 }
 
 void appendCsvLine(std::string& line, const OutputRow& row) {
+    // Written straight into room made for the longest the line can be (every field quoted, every
+    // character a doubled quote, a mark before each), then cut to what was written.
+    std::size_t most = 2;
+    for (const OutputCell& cell : row.cells) most += 2 * cell.text.size() + 4;
+    const std::size_t start = line.size();
+    line.resize(start + most);
+    char* out = line.data() + start;
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        if (i) line += ',';
-        const OutputCell& cell = row.cells[i];
-        if (cell.text.empty()) continue;
-        const bool formula = cell.kind == OutputCell::Kind::text && takenForFormula(cell.text);
-        if (!formula && !needsQuotes(cell.text))
-            line.append(cell.text);
-        else
-            appendCsvField(line, cell.text, formula ? "'" : "");
+        if (i) *out++ = ',';
+        const std::string& text = row.cells[i].text;
+        if (text.empty()) continue;
+        const bool formula =
+            row.cells[i].kind == OutputCell::Kind::text && takenForFormula(text);
+        if (!formula && !needsQuotes(text)) {
+            out = std::copy(text.begin(), text.end(), out);
+            continue;
+        }
+        const bool quoted = needsQuotes(text);
+        if (quoted) *out++ = '"';
+        if (formula) *out++ = '\'';
+        for (char ch : text) {
+            if (ch == '"') *out++ = '"';
+            *out++ = ch;
+        }
+        if (quoted) *out++ = '"';
     }
-    line += "\r\n";
+    *out++ = '\r';
+    *out++ = '\n';
+    line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 std::string csvLine(const OutputRow& row) {
