@@ -380,10 +380,15 @@ void appendCsvLine(std::string& line, const OutputRow& row) {
         if (text.empty()) continue;
         const bool formula =
             row.cells[i].kind == OutputCell::Kind::text && takenForFormula(text);
-        if (!formula && !needsQuotes(text)) {
-            out = std::copy(text.begin(), text.end(), out);
-            continue;
+        // Most fields are short and plain: copied a byte at a time as they are checked.
+        char* const field = out;
+        bool plain = !formula;
+        for (std::size_t at = 0; plain && at < text.size(); ++at) {
+            plain = !quotedCharacters[static_cast<unsigned char>(text[at])];
+            *out++ = text[at];
         }
+        if (plain) continue;
+        out = field;
         const bool quoted = needsQuotes(text);
         if (quoted) *out++ = '"';
         if (formula) *out++ = '\'';

@@ -47,9 +47,13 @@ const RefusalKind* splitCsvRecord(std::string_view record, char separator, std::
             }
             if (i < record.size() && record[i] != separator) return &refusal::textAfterQuote;
         } else {
-            const std::size_t end = std::min(record.find(separator, i), record.size());
+            // Fields are short: searched a byte at a time, for the separator and a stray quote.
+            std::size_t end = i;
+            bool quote = false;
+            for (; end < record.size() && record[end] != separator; ++end)
+                quote = quote || record[end] == '"';
+            if (quote) return &refusal::quoteInUnquoted;
             const std::string_view text = record.substr(i, end - i);
-            if (text.find('"') != std::string_view::npos) return &refusal::quoteInUnquoted;
             field.assign(text);
             i = end;
         }
