@@ -67,7 +67,7 @@ constexpr ColumnName rowColumn{"row", "行号"};
 // The characters that make a field quoted: the separators the reader takes, the quote, line ends.
 constexpr std::array<bool, 256> quotedCharacters = [] {
     std::array<bool, 256> quoted{};
-    for (unsigned char ch : std::string_view(",;\t\"\r\n")) quoted[ch] = true;
+    for (char ch : std::string_view(",;\t\"\r\n")) quoted[static_cast<unsigned char>(ch)] = true;
     return quoted;
 }();
 
