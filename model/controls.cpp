@@ -123,8 +123,8 @@ bool takesFocus(ControlKind kind) { return kind != frame && kind != label; }
 
 std::string_view formulaCaption() { return formula; }
 
-std::string displayLines(std::string_view text) {
-    std::string lines;
+void displayLinesInto(std::string& lines, std::string_view text) {
+    lines.clear();
     lines.reserve(text.size());
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t cr = std::min(text.find('\r', start), text.size());
@@ -134,6 +134,11 @@ std::string displayLines(std::string_view text) {
         start = cr + 1;
         if (start < text.size() && text[start] == '\n') ++start;
     }
+}
+
+std::string displayLines(std::string_view text) {
+    std::string lines;
+    displayLinesInto(lines, text);
     return lines;
 }
 

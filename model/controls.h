@@ -141,6 +141,8 @@ std::string_view formulaCaption();
 
 // A text's lines joined by single line feeds, whatever separator (CR, LF or CR LF) it uses.
 std::string displayLines(std::string_view text);
+// The same into `lines`, whose room is kept: a batch shows a report for every building.
+void displayLinesInto(std::string& lines, std::string_view text);
 
 // The window title by platform family: id 1 gets the wider spacing.
 std::string windowTitle(int platformFamilyId);

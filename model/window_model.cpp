@@ -243,7 +243,7 @@ void WindowModel::calculate(Reaction& reaction) {
     at<control::volume>().visible = true;
     at<control::volume>().text = calculated->volumeCaption;
     at<control::nominalVolume>().text = calculated->shownNominal;
-    at<control::report>().text = displayLines(calculated->report);
+    displayLinesInto(at<control::report>().text, calculated->report);
     at<control::report>().visible = true;
     shownCalculation_ = ShownCalculation{std::move(inputs), at<control::buildingClass>().text,
                                          std::move(*calculated), std::time(nullptr)};
