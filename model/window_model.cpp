@@ -119,10 +119,11 @@ Reaction WindowModel::buildingClassChosen(int entry) {
 
 Reaction WindowModel::optionChosen(std::string_view option) {
     if (!actsOn(option, ControlKind::optionButton)) return {};
-    for (const Control* button : optionButtons(findControl(option)->container))
-        states_[indexOf(*button)].checked = sameName(button->name, option);
-    if (option == control::concrete) concreteChosen();
-    if (option == control::brick) brickChosen();
+    const Control* chosen = findControl(option);
+    for (const Control* button : optionButtons(chosen->container))
+        states_[indexOf(*button)].checked = button == chosen;
+    if (sameName(chosen->name, control::concrete)) concreteChosen();
+    if (sameName(chosen->name, control::brick)) brickChosen();
     Reaction reaction;
     keepFocusVisible(reaction);
     return reaction;
