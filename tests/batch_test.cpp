@@ -132,6 +132,29 @@ TEST(Batch, ReadsAQuotedFieldAcrossLines) {
     EXPECT_EQ(run.reports, "");
 }
 
+// The file is read in pieces of 64 KiB: a quoted field with a separator, a doubled quote and a
+// line feed reads alike wherever a piece ends in it.
+TEST(Batch, ReadsAQuotedFieldWhereverAPieceOfTheFileEnds) {
+    const std::string header = "label,total\n";
+    for (std::size_t before = 65536 - 14; before <= 65536 + 2; ++before) {
+        // Rows of six bytes ("A,150\n"), the first one longer, so that the quoted record starts
+        // `before` bytes into the file.
+        const std::size_t rows = (before - header.size()) / 6;
+        std::string input = header + std::string((before - header.size()) % 6, 'A');
+        for (std::size_t i = 0; i < rows; ++i) input += "A,150\n";
+        input += "\"D,\"\"\nE\",150\nF,150\n";
+        ASSERT_EQ(input.find("\"D"), before);
+        const auto run = runOn(input);
+        const std::string line = std::to_string(rows + 2);
+        EXPECT_EQ(run.counts.computed, static_cast<long long>(rows) + 2) << before << run.reports;
+        EXPECT_NE(run.output.find("\r\n" + line + ",\"D,\"\"\nE\",2,150,"), std::string::npos)
+            << before;
+        EXPECT_NE(run.output.find("\r\n" + std::to_string(rows + 4) + ",F,2,150,"),
+                  std::string::npos)
+            << before;
+    }
+}
+
 // Memory stays bounded whatever the file: an over-long line or record is reported and skipped up
 // to its end, and the reading goes on after it.
 TEST(Batch, ReportsARecordOverTheLimitAndGoesOn) {

@@ -290,6 +290,11 @@ TEST(PrintedVolumes, AddUpInEveryCaseTheWindowTakes) {
                             << printed.volume << " (" << inputs.actualUsersText << " users, "
                             << quota << " L, " << hours << " h, " << days << " d)";
                         ASSERT_EQ(printed.volume, result->volumeCaption);
+                        // Each term written as the engine writes its number.
+                        ASSERT_EQ(printed.sewageTerm,
+                                  numberToText(parseStrictNumber(printed.sewageTerm)));
+                        ASSERT_EQ(printed.sludgeTerm,
+                                  numberToText(parseStrictNumber(printed.sludgeTerm)));
                         ASSERT_LT(std::abs(static_cast<double>(*sewage) / 1000.0 -
                                            result->design.sewageTerm),
                                   0.001);
