@@ -242,11 +242,6 @@ double roundHalfEven(double value) {
     return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
 }
 
-std::optional<double> finiteOrNothing(double value) {
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 constexpr std::size_t significantDigits = 15;
 
 // A real rounded to 15 significant digits: digits[0] stands for 10^exponent.
@@ -566,14 +561,6 @@ std::optional<std::int32_t> roundToWhole(double value) {
         whole > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;
     return static_cast<std::int32_t>(whole);
-}
-
-std::optional<double> add(double a, double b) { return finiteOrNothing(a + b); }
-std::optional<double> subtract(double a, double b) { return finiteOrNothing(a - b); }
-std::optional<double> multiply(double a, double b) { return finiteOrNothing(a * b); }
-std::optional<double> divide(double a, double b) {
-    if (b == 0.0) return std::nullopt;
-    return finiteOrNothing(a / b);
 }
 
 }  // namespace tarnvik

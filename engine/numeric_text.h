@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,10 +44,18 @@ double roundDecimals(std::optional<double> value, int decimals);
 std::optional<std::int32_t> roundToWhole(double value);
 
 // Double-precision arithmetic that fails on overflow, division by zero and undefined results.
-// An underflow is not a failure: it gives zero or a very small real.
-std::optional<double> add(double a, double b);
-std::optional<double> subtract(double a, double b);
-std::optional<double> multiply(double a, double b);
-std::optional<double> divide(double a, double b);
+// An underflow is not a failure: it gives zero or a very small real. Inline: every calculation
+// chains a dozen of them.
+inline std::optional<double> finiteOrNothing(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+inline std::optional<double> add(double a, double b) { return finiteOrNothing(a + b); }
+inline std::optional<double> subtract(double a, double b) { return finiteOrNothing(a - b); }
+inline std::optional<double> multiply(double a, double b) { return finiteOrNothing(a * b); }
+inline std::optional<double> divide(double a, double b) {
+    if (b == 0.0) return std::nullopt;
+    return finiteOrNothing(a / b);
+}
 
 }  // namespace tarnvik
