@@ -133,17 +133,6 @@ void setInput(OutputCell& cell, std::string_view text) {
     setCell(cell, text, number ? OutputCell::Kind::number : OutputCell::Kind::text);
 }
 
-// A line's number in digits, written into `digits`.
-std::string_view lineDigits(long long line, std::span<char, 24> digits) {
-    std::size_t start = digits.size();
-    unsigned long long rest = line < 0 ? 0 : static_cast<unsigned long long>(line);
-    do {
-        digits[--start] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    return {digits.data() + start, digits.size() - start};
-}
-
 // The cells of a row: its line, its inputs, then its result columns, every one emptied.
 struct RowParts {
     OutputCell& line;
@@ -157,8 +146,7 @@ RowParts rowParts(OutputRow& row, long long line) {
     row.flagged = false;
     row.ofTank = false;
     for (OutputCell& cell : row.cells) setText(cell, {});
-    std::array<char, 24> digits;
-    setCell(row.cells[0], lineDigits(line, digits), OutputCell::Kind::number);
+    setCell(row.cells[0], numberToText(static_cast<double>(line)), OutputCell::Kind::number);
     return {row.cells[0], std::span(row.cells).subspan(1, inputs),
             ResultCells(row.cells.data() + 1 + inputs, resultCount)};
 }

@@ -5,7 +5,6 @@
 #include "engine/utf8_text.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -134,18 +133,6 @@ private:
     char separator_;
     State state_ = State::fieldStart;
 };
-
-// Whether every byte is below 0x80, eight bytes at a time.
-bool isAscii(std::string_view bytes) {
-    std::size_t at = 0;
-    for (std::uint64_t word; at + 8 <= bytes.size(); at += 8) {
-        std::memcpy(&word, bytes.data() + at, 8);
-        if (word & 0x8080808080808080u) return false;
-    }
-    for (; at < bytes.size(); ++at)
-        if (static_cast<unsigned char>(bytes[at]) >= 0x80) return false;
-    return true;
-}
 
 // Never a valid UTF-8 byte: a UTF-16 unit that is no character becomes a record refused as text
 // that cannot be read, not a character guessed.

@@ -1,5 +1,7 @@
 #include "engine/numeric_text.h"
 
+#include "engine/utf8_text.h"
+
 #include <fast_float/fast_float.h>
 // Header-only, and without std::locale, which fmt would bring in for digit grouping (no text here
 // is grouped): it would triple the size of the WebAssembly module.
@@ -362,11 +364,7 @@ SignificantDigits roundToSignificantDigits(double magnitude) {
     return result;
 }
 
-bool mayHoldFullWidth(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
-}
+bool mayHoldFullWidth(std::string_view text) { return !isAscii(text); }
 
 }  // namespace
 

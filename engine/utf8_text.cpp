@@ -1,6 +1,8 @@
 #include "engine/utf8_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tarnvik {
 
@@ -37,6 +39,18 @@ bool isValidUtf8(std::string_view text) {
         if (length == 0) return false;
         at += length;
     }
+    return true;
+}
+
+bool isAscii(std::string_view text) {
+    // Eight bytes at a time: a batch asks this of every record.
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; at < text.size(); ++at)
+        if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
     return true;
 }
 

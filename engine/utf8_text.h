@@ -31,6 +31,8 @@ void forEachCharacter(std::string_view text, Each each) {
 // surrogates and code points beyond U+10FFFF are not valid).
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 bool isValidUtf8(std::string_view text);
+// Whether every byte is below 0x80: plain ASCII, alike in every encoding a file may come in.
+bool isAscii(std::string_view text);
 void appendUtf8(std::string& text, char32_t code);
 
 // The UTF-16 units a text takes, as a box's length counts them: two for a character beyond the

@@ -62,10 +62,7 @@ std::string normalizedWord(std::string_view text) {
 namespace {
 
 Language languageOf(std::string_view writtenAs) {
-    return std::any_of(writtenAs.begin(), writtenAs.end(),
-                       [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })
-               ? Language::chinese
-               : Language::english;
+    return isAscii(writtenAs) ? Language::english : Language::chinese;
 }
 
 // A button hidden at start is reached through its group's layout switch, and its Chinese word
