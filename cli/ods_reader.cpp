@@ -5,7 +5,6 @@
 #include "engine/numeric_text.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 namespace tarnvik::workbook {
@@ -13,31 +12,24 @@ namespace {
 
 // The table of an OpenDocument spreadsheet's content, parsed as it streams: each cell's value or
 // text gathered here, and its rows made the table's by OdsRows.
-class OdsSheet final : public XmlReader, public TableSource {
+class OdsSheet final : public StreamedSheet {
 public:
     OdsSheet(std::string path, std::unique_ptr<ZipArchive> archive,
              std::optional<std::string> worksheet)
-        : path_(std::move(path)), archive_(std::move(archive)), entry_(*archive_, "content.xml"),
+        : StreamedSheet(Namespaces::resolved, std::move(path), std::move(archive), "content.xml"),
           wanted_(std::move(worksheet)) {}
 
     bool next(TableRow& row) override {
-        while (ready_.empty() && !ended_) readMore();
-        if (ready_.empty()) {
-            if (failure_.empty() && !found_)
-                failure_ = workbookFailure(path_, wanted_ ? noSuchSheet(*wanted_, names_)
-                                                          : std::string("工作簿中没有工作表"));
-            return false;
-        }
-        row = std::move(ready_.front());
-        ready_.pop_front();
-        return true;
+        if (StreamedSheet::next(row)) return true;
+        // The content's tables are only known at its end: a table not found is said then.
+        if (failure_.empty() && !found_)
+            failure_ = workbookFailure(path_, wanted_ ? noSuchSheet(*wanted_, names_)
+                                                      : std::string("工作簿中没有工作表"));
+        return false;
     }
-    std::string failure() const override { return failure_; }
     std::string noHeaderHint() const override {
         return found_ ? otherSheetsHint(readName_, names_) : std::string();
     }
-    std::string_view emptyCellHint() const override { return {}; }
-    bool rowsMayEndEarly() const override { return true; }
     long long linesRead() const override { return rows_.rowsRead(); }
 
 protected:
@@ -73,6 +65,7 @@ protected:
         if (name == "table" && inTable_) {
             inTable_ = false;
             done_ = true;
+            tableEnded();
         }
         if (!inTable_) return;
         if (name == "annotation") {
@@ -122,35 +115,18 @@ private:
     }
 
     void endRow() {
-        rows_.endRow([this](TableRow row) { ready_.push_back(std::move(row)); });
+        rows_.endRow([this](TableRow row) { rowRead(std::move(row)); });
     }
 
-    void readMore() {
-        if (!entry_.isOpen()) return fail();
-        const auto piece = entry_.read();
-        if (!piece || !feed(*piece, piece->empty())) return fail();
-        ended_ = piece->empty() || done_;
-    }
-
-    void fail() {
-        failure_ = workbookFailure(path_, damaged);
-        ended_ = true;
-    }
-
-    std::string path_;
-    std::unique_ptr<ZipArchive> archive_;
-    ZipEntry entry_;
     std::optional<std::string> wanted_;
     std::vector<std::string> names_;
     std::string readName_;
-    bool found_ = false, inTable_ = false, done_ = false, ended_ = false;
-    std::deque<TableRow> ready_;
+    bool found_ = false, inTable_ = false, done_ = false;
     OdsRows rows_;
     bool inCell_ = false;
     int paragraphs_ = 0, annotation_ = 0;
     OdsCell cell_;
     CellText value_;
-    std::string failure_;
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <zip.h>
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -174,6 +176,67 @@ public:
 private:
     std::string text_;
     bool tooLong_ = false;
+};
+
+// A workbook's sheet as a table, whatever its format: its merged ranges are already filled, so no
+// hint about empty cells; a worksheet keeps no empty cells at a row's end; a failure names the file.
+class WorkbookTable : public TableSource {
+public:
+    std::string failure() const override { return failure_; }
+    std::string noHeaderHint() const override { return hint_; }
+    std::string_view emptyCellHint() const override { return {}; }
+    bool rowsMayEndEarly() const override { return true; }
+    long long linesRead() const override { return linesRead_; }
+
+protected:
+    explicit WorkbookTable(std::string path, std::string hint = {})
+        : path_(std::move(path)), hint_(std::move(hint)) {}
+    // The rest of the sheet cannot be read: the workbook is damaged, unless it failed before.
+    void failDamaged() {
+        if (failure_.empty()) failure_ = workbookFailure(path_, damaged);
+    }
+
+    std::string path_;
+    std::string hint_;
+    std::string failure_;
+    long long linesRead_ = 0;  // the last row's number
+};
+
+// The sheet of a zipped workbook (.xlsx, .ods), parsed as its entry streams: the rows the parser
+// finishes wait here until the batch asks for the next.
+class StreamedSheet : public XmlReader, public WorkbookTable {
+public:
+    bool next(TableRow& row) override {
+        while (ready_.empty() && !ended_) readMore();
+        if (ready_.empty()) return false;
+        row = std::move(ready_.front());
+        ready_.pop_front();
+        return true;
+    }
+
+protected:
+    StreamedSheet(Namespaces namespaces, std::string path, std::unique_ptr<ZipArchive> archive,
+                  const std::string& part, std::string hint = {})
+        : XmlReader(namespaces), WorkbookTable(std::move(path), std::move(hint)),
+          archive_(std::move(archive)), entry_(*archive_, part) {}
+    void rowRead(TableRow row) { ready_.push_back(std::move(row)); }
+    // The table wanted is over: the rest of the entry is left unread.
+    void tableEnded() { tableEnded_ = true; }
+
+private:
+    void readMore() {
+        if (!entry_.isOpen() || !feedNext(entry_, ended_)) {
+            failDamaged();
+            ended_ = true;
+        }
+        ended_ = ended_ || tableEnded_;
+    }
+
+    std::unique_ptr<ZipArchive> archive_;
+    ZipEntry entry_;
+    std::deque<TableRow> ready_;
+    bool ended_ = false;
+    bool tableEnded_ = false;
 };
 
 inline Refusal cellTooLong() {

@@ -279,10 +279,10 @@ int serveXls(const std::string& path, const std::optional<std::string>& workshee
     return 0;
 }
 
-class XlsSheet final : public TableSource {
+class XlsSheet final : public WorkbookTable {
 public:
     XlsSheet(std::string path, pid_t child, int descriptor)
-        : path_(std::move(path)), child_(child), input_(fdopen(descriptor, "rb")) {}
+        : WorkbookTable(std::move(path)), child_(child), input_(fdopen(descriptor, "rb")) {}
     ~XlsSheet() override {
         if (input_) std::fclose(input_);
         if (child_ > 0) {
@@ -328,16 +328,11 @@ public:
         linesRead_ = line;
         return true;
     }
-    std::string failure() const override { return failure_; }
-    std::string noHeaderHint() const override { return hint_; }
-    std::string_view emptyCellHint() const override { return {}; }
-    bool rowsMayEndEarly() const override { return true; }
-    long long linesRead() const override { return linesRead_; }
 
 private:
     bool end(bool whole) {
         // Without its end mark, the child stopped half way: the file is damaged.
-        if (!whole && failure_.empty()) failure_ = workbookFailure(path_, damaged);
+        if (!whole) failDamaged();
         ended_ = true;
         return false;
     }
@@ -351,12 +346,8 @@ private:
         return size == 0 || std::fread(value.data(), 1, size, input_) == size;
     }
 
-    std::string path_;
     pid_t child_;
     std::FILE* input_;
-    std::string hint_;
-    std::string failure_;
-    long long linesRead_ = 0;
     bool ended_ = false;
 };
 

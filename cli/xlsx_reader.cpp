@@ -4,7 +4,6 @@
 #include "engine/concat.h"
 #include "engine/numeric_text.h"
 
-#include <deque>
 #include <map>
 #include <memory>
 
@@ -198,29 +197,15 @@ private:
 };
 
 // A worksheet's rows, parsed as its entry streams.
-class XlsxSheet final : public XmlReader, public TableSource {
+class XlsxSheet final : public StreamedSheet {
 public:
     XlsxSheet(std::string path, std::unique_ptr<ZipArchive> archive, const std::string& part,
               std::vector<std::string> strings, std::vector<bool> dateStyles, bool from1904,
               MergedRanges merges, std::string hint)
-        : XmlReader(Namespaces::asWritten), path_(std::move(path)), archive_(std::move(archive)),
-          entry_(*archive_, part),
-          strings_(std::move(strings)),
-          dateStyles_(std::move(dateStyles)), from1904_(from1904), merges_(std::move(merges)),
-          hint_(std::move(hint)) {}
-
-    bool next(TableRow& row) override {
-        while (ready_.empty() && !ended_) readMore();
-        if (ready_.empty()) return false;
-        row = std::move(ready_.front());
-        ready_.pop_front();
-        return true;
-    }
-    std::string failure() const override { return failure_; }
-    std::string noHeaderHint() const override { return hint_; }
-    std::string_view emptyCellHint() const override { return {}; }
-    bool rowsMayEndEarly() const override { return true; }
-    long long linesRead() const override { return lastRowNumber_; }
+        : StreamedSheet(Namespaces::asWritten, std::move(path), std::move(archive), part,
+                        std::move(hint)),
+          strings_(std::move(strings)), dateStyles_(std::move(dateStyles)), from1904_(from1904),
+          merges_(std::move(merges)) {}
 
 protected:
     void start(std::string_view name, const XML_Char** attributes) override {
@@ -230,11 +215,11 @@ protected:
             const double number = (r ? parseStrictNumber(r) : std::nullopt).value_or(0);
             row_ = {};
             row_.cells.reserve(rowWidth_);
-            row_.line = number > static_cast<double>(lastRowNumber_) &&
+            row_.line = number > static_cast<double>(linesRead_) &&
                                 number <= static_cast<double>(lastRow)
                             ? static_cast<long long>(number)
-                            : lastRowNumber_ + 1;
-            lastRowNumber_ = row_.line;
+                            : linesRead_ + 1;
+            linesRead_ = row_.line;
             column_ = 0;
         } else if (name == "c") {
             const XML_Char* r = attribute(attributes, "r");
@@ -264,7 +249,7 @@ protected:
         } else if (name == "row") {
             merges_.fill(row_.line, row_.cells);
             rowWidth_ = std::max(rowWidth_, row_.cells.size());
-            ready_.push_back(std::move(row_));
+            rowRead(std::move(row_));
             row_ = {};
         }
     }
@@ -291,35 +276,18 @@ private:
         value_.clear();
     }
 
-    void readMore() {
-        if (!entry_.isOpen() || !feedNext(entry_, ended_)) return fail();
-    }
-
-    void fail() {
-        failure_ = workbookFailure(path_, damaged);
-        ended_ = true;
-    }
-
-    std::string path_;
-    std::unique_ptr<ZipArchive> archive_;
-    ZipEntry entry_;
     std::vector<std::string> strings_;
     std::vector<bool> dateStyles_;
     bool from1904_;
     MergedRanges merges_;
-    std::string hint_;
-    std::deque<TableRow> ready_;
     TableRow row_;
     std::size_t rowWidth_ = 0;  // the widest row yet: each row's cells are reserved at once
-    long long lastRowNumber_ = 0;
     long long column_ = 0;
     std::string type_;
     bool dateStyle_ = false;
     CellText value_;
     bool inValue_ = false;
     int phonetic_ = 0;
-    bool ended_ = false;
-    std::string failure_;
 };
 
 }  // namespace
