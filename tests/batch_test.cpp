@@ -1,4 +1,5 @@
 #include "batch/batch.h"
+#include "batch_run.h"
 #include "engine/numeric_text.h"
 #include "model/building.h"
 
@@ -11,25 +12,6 @@
 
 namespace tarnvik {
 namespace {
-
-struct BatchRunResult {
-    BatchCounts counts;
-    std::string output;
-    std::string reports;
-};
-
-BatchRunResult runOn(const std::string& input, BatchOptions options = {}) {
-    std::istringstream stream(input);
-    BatchRunResult result;
-    const std::function<void(std::string_view)> write = [&](std::string_view piece) {
-        result.output.append(piece);
-    };
-    const std::function<void(std::string_view)> report = [&](std::string_view line) {
-        result.reports.append(line).append("\n");
-    };
-    result.counts = runBatch(stream, options, write, report);
-    return result;
-}
 
 BatchOptions json() {
     BatchOptions options;
@@ -47,7 +29,7 @@ const std::string englishHeader =
 const std::string startInputs = "2,150,200,105,12,180,combined,brick,yes,yes,yes";
 
 TEST(Batch, EchoesTheInputsThenGivesTheResultsAsPlainNumbers) {
-    const auto run = runOn("label,total\nA,150\nB,1000\n");
+    const auto run = runBatchOn("label,total\nA,150\nB,1000\n");
     EXPECT_EQ(run.output,
               std::string(bom) + englishHeader + "2,A," + startInputs +
                   ",16.85,10.5,6.35,17,7,20,Z7-20SQF,02S701,7.12,3.88,6.72,3.48,,,,,,\r\n"
@@ -57,7 +39,7 @@ TEST(Batch, EchoesTheInputsThenGivesTheResultsAsPlainNumbers) {
     EXPECT_EQ(run.reports, "");
     BatchOptions noMark;
     noMark.byteOrderMark = false;
-    EXPECT_TRUE(runOn("label\nA\n", noMark).output.starts_with("row,"));
+    EXPECT_TRUE(runBatchOn("label\nA\n", noMark).output.starts_with("row,"));
 }
 
 // The same file saved by a spreadsheet as UTF-8 with a byte order mark and as GB18030.
@@ -71,8 +53,8 @@ TEST(Batch, ReadsUtf8WithByteOrderMarkAndGb18030Alike) {
         "\xBD\xE1\xB9\xB9\r\n"
         "\xD2\xBB\xBA\xC5\xC2\xA5,\xD2\xBD\xD4\xBA\xA1\xA2\xC1\xC6\xD1\xF8\xD4\xBA\xA1\xA2\xD3\xD7"
         "\xB6\xF9\xD4\xB0,100,\xD7\xA9\xC6\xF6\r\n";
-    const auto fromUtf8 = runOn(std::string(bom) + utf8);
-    const auto fromGb18030 = runOn(gb18030);
+    const auto fromUtf8 = runBatchOn(std::string(bom) + utf8);
+    const auto fromGb18030 = runBatchOn(gb18030);
     EXPECT_EQ(fromUtf8.counts.computed, 1) << fromUtf8.reports;
     EXPECT_EQ(fromGb18030.output, fromUtf8.output) << fromGb18030.reports;
     // A Chinese header gets a Chinese header back, and the inputs in the window's words.
@@ -83,7 +65,7 @@ TEST(Batch, ReadsUtf8WithByteOrderMarkAndGb18030Alike) {
 }
 
 TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
-    const auto run = runOn(
+    const auto run = runBatchOn(
         "label,class,quota\n"
         "good,2,200\n"
         "unknown class,9,200\n"
@@ -122,7 +104,7 @@ TEST(Batch, ReportsBadRowsAndComputesTheOthers) {
 // A spreadsheet writes a line feed inside a quoted field as it is: the record goes on to the next
 // line and is reported by its first; its tail is never read as a building of its own.
 TEST(Batch, ReadsAQuotedFieldAcrossLines) {
-    const auto run = runOn("label,total\n\"A\r\nB\",300\r\nC,150\n\"D\"\"\nE\",150\n");
+    const auto run = runBatchOn("label,total\n\"A\r\nB\",300\r\nC,150\n\"D\"\"\nE\",150\n");
     EXPECT_EQ(run.counts.computed, 3) << run.reports;
     EXPECT_EQ(run.counts.records, 4);
     EXPECT_EQ(run.counts.lines, 6);
@@ -144,7 +126,7 @@ TEST(Batch, ReadsAQuotedFieldWhereverAPieceOfTheFileEnds) {
         for (std::size_t i = 0; i < rows; ++i) input += "A,150\n";
         input += "\"D,\"\"\nE\",150\nF,150\n";
         ASSERT_EQ(input.find("\"D"), before);
-        const auto run = runOn(input);
+        const auto run = runBatchOn(input);
         const std::string line = std::to_string(rows + 2);
         EXPECT_EQ(run.counts.computed, static_cast<long long>(rows) + 2) << before << run.reports;
         EXPECT_NE(run.output.find("\r\n" + line + ",\"D,\"\"\nE\",2,150,"), std::string::npos)
@@ -161,28 +143,28 @@ TEST(Batch, ReportsARecordOverTheLimitAndGoesOn) {
     const std::string longLabel(70 * 1024, 'x');
     const std::string longQuoted =
         "\"" + std::string(40 * 1024, 'y') + "\n" + std::string(40 * 1024, 'z') + "\n2,150\",150\n";
-    const auto run = runOn("label,total\n" + longLabel + ",150\nA,150\n" + longQuoted + "B,150\n");
+    const auto run = runBatchOn("label,total\n" + longLabel + ",150\nA,150\n" + longQuoted + "B,150\n");
     EXPECT_EQ(run.counts.computed, 2) << run.reports;
     EXPECT_EQ(run.counts.badRows, 2);
     EXPECT_EQ(run.reports, "第2行：记录过长，超过65536字节\n第4行：记录过长，超过65536字节\n");
     EXPECT_NE(run.output.find("\r\n7,B,2,150,"), std::string::npos);
-    EXPECT_TRUE(runOn(longLabel + "\n").counts.headerRefused);
+    EXPECT_TRUE(runBatchOn(longLabel + "\n").counts.headerRefused);
 }
 
 // The file comes from someone else: a label that a spreadsheet would run as a formula stays text,
 // marked by the apostrophe a spreadsheet takes for that mark, and reading it again takes the mark
 // away. A number, signed or not, is a number to a spreadsheet and is never marked.
 TEST(Batch, KeepsFormulaLikeLabelsAsTextAndReadsThemBack) {
-    const auto run = runOn(
+    const auto run = runBatchOn(
         "label,total\n\"=HYPERLINK(\"\"x\"\")\",150\n@SUM(A1),150\n-1,150\n-1层车库,+150\n");
     EXPECT_NE(run.output.find("\r\n2,\"'=HYPERLINK(\"\"x\"\")\",2,"), std::string::npos);
     EXPECT_NE(run.output.find("\r\n3,'@SUM(A1),2,"), std::string::npos);
     EXPECT_NE(run.output.find("\r\n4,-1,2,"), std::string::npos);
     EXPECT_NE(run.output.find("\r\n5,'-1层车库,2,+150,"), std::string::npos) << run.output;
-    EXPECT_NE(runOn("label\n=1\n", json()).output.find("\"label\":\"=1\""), std::string::npos);
+    EXPECT_NE(runBatchOn("label\n=1\n", json()).output.find("\"label\":\"=1\""), std::string::npos);
 
     // The output read again computes the same buildings, with the same labels.
-    const auto again = runOn(run.output.substr(bom.size()));
+    const auto again = runBatchOn(run.output.substr(bom.size()));
     EXPECT_EQ(again.reports, "");
     const auto rows = [](const std::string& csv) {
         return std::regex_replace(csv, std::regex("\r\n\\d+,"), "\r\n#,");
@@ -200,7 +182,7 @@ class RefusedHeader : public testing::TestWithParam<HeaderCase> {};
 // A header that names no option refuses the file before anything is written, and says what was
 // meant and what may be written.
 TEST_P(RefusedHeader, BeforeWritingAnything) {
-    const auto run = runOn(GetParam().file + "1,2\n");
+    const auto run = runBatchOn(GetParam().file + "1,2\n");
     EXPECT_TRUE(run.counts.headerRefused);
     EXPECT_EQ(run.output, "");
     if (GetParam().report.empty())
@@ -225,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"\"label\n", "第1行：引号字段未闭合"}, HeaderCase{"", ""}));
 
 TEST(Batch, RefusesALineThatIsNotInTheFilesEncoding) {
-    const auto run = runOn("label,total\n一,150\n\xC3\xFB,150\n");
+    const auto run = runBatchOn("label,total\n一,150\n\xC3\xFB,150\n");
     EXPECT_EQ(run.counts.computed, 1);
     EXPECT_EQ(run.reports, "第3行：不是有效的UTF-8文本\n");
 }
@@ -240,21 +222,21 @@ constexpr std::string_view neitherLabel = "\xFF\xFF";
 // that contradicts the decision is a bad row, never decoded into wrong characters.
 TEST(Batch, DecidesTheEncodingOnlyOnARecordThatReadsInIt) {
     const auto line = [](std::string_view label) { return std::string(label) + ",150\n"; };
-    const auto neitherFirst = runOn("label,total\n" + line(neitherLabel) + line(utf8Label));
+    const auto neitherFirst = runBatchOn("label,total\n" + line(neitherLabel) + line(utf8Label));
     EXPECT_EQ(neitherFirst.reports, "第2行：既不是有效的UTF-8文本，也不是有效的GB18030文本\n");
     EXPECT_NE(neitherFirst.output.find("\r\n3,一号楼,2,150,"), std::string::npos);
 
-    const auto gbThenUtf8 = runOn("label,total\n" + line(gb18030Label) + line(utf8Label));
+    const auto gbThenUtf8 = runBatchOn("label,total\n" + line(gb18030Label) + line(utf8Label));
     EXPECT_NE(gbThenUtf8.output.find("\r\n2,名称,2,150,"), std::string::npos);
     EXPECT_EQ(gbThenUtf8.reports, "第3行：是UTF-8文本，而前面的行是GB18030文本\n");
     EXPECT_EQ(gbThenUtf8.counts.computed, 1);
 
-    const auto gbThenNeither = runOn("label,total\n" + line(gb18030Label) + line(neitherLabel));
+    const auto gbThenNeither = runBatchOn("label,total\n" + line(gb18030Label) + line(neitherLabel));
     EXPECT_EQ(gbThenNeither.reports, "第3行：不是有效的GB18030文本\n");
 }
 
 TEST(Batch, WritesAJsonArrayWithNumbersCodesAndTheFieldAsWritten) {
-    const auto run = runOn("label,实际使用人数\nA,105\nB,-1\nC,abc\n", json());
+    const auto run = runBatchOn("label,实际使用人数\nA,105\nB,-1\nC,abc\n", json());
     EXPECT_EQ(
         run.output,
         "[\n"
@@ -275,7 +257,7 @@ TEST(Batch, WritesAJsonArrayWithNumbersCodesAndTheFieldAsWritten) {
         "{\"row\":4,\"label\":\"C\",\"code\":\"users-invalid\",\"message\":\"实际使用人数：无效的值"
         "“abc”，应为一个数，如 800、1,200 或 ８００\",\"field\":\"实际使用人数\"}\n"
         "]\n");
-    EXPECT_EQ(runOn("label\n", json()).output, "[]\n");
+    EXPECT_EQ(runBatchOn("label\n", json()).output, "[]\n");
 }
 
 struct DialectCase {
@@ -290,7 +272,7 @@ class Dialects : public testing::TestWithParam<DialectCase> {};
 TEST_P(Dialects, ReadAsTheSameBuilding) {
     BatchOptions english;
     english.language = Language::english;
-    const auto run = runOn(GetParam().file, english);
+    const auto run = runBatchOn(GetParam().file, english);
     EXPECT_EQ(run.reports, "") << GetParam().file;
     EXPECT_NE(run.output.find(",A," + GetParam().expected), std::string::npos)
         << GetParam().file << "\n"
@@ -337,7 +319,7 @@ class RefusedValues : public testing::TestWithParam<RefusedValueCase> {};
 // A value is read as a whole or refused, with what is accepted in the header's own words.
 TEST_P(RefusedValues, AreBadRowsWithTheirReason) {
     const RefusedValueCase& c = GetParam();
-    const auto run = runOn("label," + c.header + "\nA,\"" + c.value + "\"\n");
+    const auto run = runBatchOn("label," + c.header + "\nA,\"" + c.value + "\"\n");
     EXPECT_EQ(run.counts.badRows, 1);
     EXPECT_EQ(run.reports, "第2行：" + c.message + "\n");
 }
@@ -378,7 +360,7 @@ class Replay : public testing::TestWithParam<ReplayCase> {};
 // Each row is the user's acts on a window as it starts: the class chosen after the total refuses
 // 2000 persons, the users are derived unless given, an empty total stops without a word.
 TEST_P(Replay, GivesWhatTheWindowGives) {
-    const auto run = runOn(GetParam().file, json());
+    const auto run = runBatchOn(GetParam().file, json());
     if (GetParam().code.empty()) {
         EXPECT_EQ(run.counts.computed, 1) << run.reports;
         EXPECT_NE(run.output.find("\"volume\":" + GetParam().volume + ","), std::string::npos)
@@ -409,9 +391,9 @@ TEST(Batch, SaysWhenTheTankHoldsLessThanTheVolume) {
         "注意：选用化粪池的有效容积 4.000m³ 小于计算容积 V = 4.493m³；"
         "能容纳 V 的是下一档有效容积 6.000m³ 的化粪池";
     const std::string file = "label,class,total\nA,1,28\n";
-    EXPECT_NE(runOn(file, json()).output.find("\"undersized\":\"" + note + "\""),
+    EXPECT_NE(runBatchOn(file, json()).output.find("\"undersized\":\"" + note + "\""),
               std::string::npos);
-    EXPECT_NE(runOn(file).output.find(",Z2-4SQF,02S701,5.38,1.89,4.98,1.49,,,," + note + ",,\r\n"),
+    EXPECT_NE(runBatchOn(file).output.find(",Z2-4SQF,02S701,5.38,1.89,4.98,1.49,,,," + note + ",,\r\n"),
               std::string::npos);
 }
 
@@ -424,7 +406,7 @@ TEST(Batch, HandsEachRowItsProjectColumns) {
                        row.project->designer + "|" +
                        (row.outcome ? "computed" : row.refusal->code));
     };
-    const auto run = runOn(
+    const auto run = runBatchOn(
         "子项名称,工程名称,designer,total\n1号楼, 滨江花园 ,张工,150\n2号楼,,,abc\n", options);
     EXPECT_EQ(run.counts.computed, 1) << run.reports;
     EXPECT_EQ(seen,
@@ -435,7 +417,7 @@ TEST(Batch, HandsEachRowItsProjectColumns) {
 // A notice about users the window derived points at the total they came from.
 // A total of no one is refused by the window at Calculate, in the words of the file's header.
 TEST(Batch, RefusesATotalOfNoOneNamingItsColumn) {
-    const auto run = runOn("label,设计总人数\nA,-10\n", json());
+    const auto run = runBatchOn("label,设计总人数\nA,-10\n", json());
     EXPECT_NE(run.output.find("\"code\":\"total-invalid\",\"message\":\"请输入有效的“设计总人数”\","
                               "\"field\":\"设计总人数\""),
               std::string::npos)
@@ -455,13 +437,13 @@ TEST(Batch, NumbersCarryNoNoise) {
         }
     const std::regex noise(R"(\.\d*(000000|999999))");
     for (const BatchOptions& options : {BatchOptions{}, json()}) {
-        const auto run = runOn(input, options);
+        const auto run = runBatchOn(input, options);
         EXPECT_EQ(run.counts.computed, 3 * 286);
         std::smatch found;
         EXPECT_FALSE(std::regex_search(run.output, found, noise)) << found.str();
     }
     // The help's own example.
-    const auto example = runOn("label,total\nA,\"1,200\"\n", json());
+    const auto example = runBatchOn("label,total\nA,\"1,200\"\n", json());
     EXPECT_NE(example.output.find("\"volume\":134.803,\"sewageTerm\":84,\"sludgeTerm\":50.803,"),
               std::string::npos)
         << example.output;
@@ -485,7 +467,7 @@ class InstituteTables : public testing::TestWithParam<InstituteCase> {};
 TEST_P(InstituteTables, ReadAsTheSameBuilding) {
     BatchOptions english;
     english.language = Language::english;
-    const auto run = runOn(GetParam().file, english);
+    const auto run = runBatchOn(GetParam().file, english);
     EXPECT_EQ(run.reports, "") << GetParam().file;
     EXPECT_EQ(run.counts.computed, 1) << run.output;
     EXPECT_NE(run.output.find("," + GetParam().expected), std::string::npos) << run.output;
@@ -522,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A 合计 row adds up the rows above it: said, written out under its word, never computed, and no
 // fault of the file.
 TEST(Batch, ReportsASumRowAndComputesNone) {
-    const auto run = runOn("序号,名称,设计总人数\n1,A,100\n合计,,100\n,小 计,100\n");
+    const auto run = runBatchOn("序号,名称,设计总人数\n1,A,100\n合计,,100\n,小 计,100\n");
     EXPECT_EQ(run.counts.computed, 1);
     EXPECT_EQ(run.counts.sums, 2);
     EXPECT_EQ(run.counts.badRows, 0);
@@ -535,7 +517,7 @@ TEST(Batch, ReportsASumRowAndComputesNone) {
 // A cell left empty in a column the table has is never taken for the window's start-up value;
 // the users are derived, the label and the project may be empty.
 TEST(Batch, RefusesAnEmptyCellNamingItsColumn) {
-    const auto run = runOn("名称,建筑类型,设计总人数,实际使用人数,结构,工程名称\n"
+    const auto run = runBatchOn("名称,建筑类型,设计总人数,实际使用人数,结构,工程名称\n"
                            ",医院、疗养院、幼儿园,100,,砖砌,\n"
                            "B,,100,,砖砌,\n"
                            "C,医院、疗养院、幼儿园,100,,\u3000,\n");
@@ -550,7 +532,7 @@ TEST(Batch, RefusesAnEmptyCellNamingItsColumn) {
 // A control character in a cell refuses its row; no message and no output writes it raw, so a
 // terminal shows the message as it is.
 TEST(Batch, RefusesControlCharactersAndNeverWritesThemRaw) {
-    const auto run = runOn(std::string("label,total\n\x1b[2J,150\nA") + '\0' + "B,150\nC,1\x07\n");
+    const auto run = runBatchOn(std::string("label,total\n\x1b[2J,150\nA") + '\0' + "B,150\nC,1\x07\n");
     EXPECT_EQ(run.counts.badRows, 3);
     EXPECT_EQ(run.reports,
               "第2行：“label”含有控制字符“U+001B[2J”\n"

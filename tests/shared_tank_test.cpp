@@ -1,4 +1,5 @@
 #include "batch/batch.h"
+#include "batch_run.h"
 #include "engine/building_class.h"
 #include "engine/calculate.h"
 #include "engine/numeric_text.h"
@@ -20,28 +21,13 @@
 namespace tarnvik {
 namespace {
 
-struct BatchResult {
-    BatchCounts counts;
-    std::string output;
-    std::string reports;
-};
-
 BatchResult runOn(const std::string& input, BatchFormat format = BatchFormat::csv,
                   std::function<void(const SharedTank&)> eachTank = {}) {
-    std::istringstream stream(input);
-    BatchResult run;
     BatchOptions options;
     options.eachTank = std::move(eachTank);
     options.format = format;
     options.byteOrderMark = false;
-    const std::function<void(std::string_view)> write = [&](std::string_view piece) {
-        run.output.append(piece);
-    };
-    const std::function<void(std::string_view)> report = [&](std::string_view line) {
-        run.reports.append(line).append("\n");
-    };
-    run.counts = runBatch(stream, options, write, report);
-    return run;
+    return runBatchOn(input, options);
 }
 
 // The output's row of a tank, by its name: from the kind column on.

@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 #include "batch/csv_table.h"
+#include "batch_run.h"
 #include "cli/workbook_reader.h"
 #include "cli/workbook_writer.h"
 
@@ -23,35 +24,17 @@ namespace {
 // estate-filled.csv is the same table with every merged value written out.
 const std::string data = TARNVIK_ESTATE_DATA;
 
-struct BatchResult {
-    BatchCounts counts;
-    std::string output;
-    std::string reports;
-};
-
-BatchResult runTable(TableSource& table, BatchOptions options = {}) {
-    BatchResult run;
-    const std::function<void(std::string_view)> write = [&](std::string_view piece) {
-        run.output.append(piece);
-    };
-    const std::function<void(std::string_view)> report = [&](std::string_view line) {
-        run.reports.append(line).append("\n");
-    };
-    run.counts = runBatch(table, options, write, report);
-    return run;
-}
-
 BatchResult runCsv(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     CsvTable table(file);
-    return runTable(table);
+    return runBatchOn(table);
 }
 
 BatchResult runWorkbook(const std::string& path, const std::optional<std::string>& worksheet = {}) {
     OpenedWorkbook opened = openWorkbook(path, workbookKind(path), worksheet);
     EXPECT_TRUE(opened.table) << opened.failure;
     if (!opened.table) return {};
-    return runTable(*opened.table);
+    return runBatchOn(*opened.table);
 }
 
 class EveryFormat : public testing::TestWithParam<std::string> {};
@@ -87,7 +70,7 @@ TEST(Cells, AreReadAsTheyHoldTheirValues) {
     json.format = BatchFormat::json;
     OpenedWorkbook opened = openWorkbook(data + "/cells.xlsx", WorkbookKind::xlsx, "建筑");
     ASSERT_TRUE(opened.table) << opened.failure;
-    const BatchResult run = runTable(*opened.table, json);
+    const BatchResult run = runBatchOn(*opened.table, json);
     // A truth value ticks or not; a date is no quota; an error no total; a number as the
     // spreadsheet shows it (0.1 + 0.2 + 149.7 is 150).
     EXPECT_NE(run.output.find("\"label\":\"真值\",\"inputs\":{\"class\":2,\"total\":800,\"quota\":150"),
@@ -112,7 +95,7 @@ TEST(Worksheets, AreChosenByNameAndNamedWhenMissing) {
         const std::string path = data + "/estate." + format;
         const OpenedWorkbook other = openWorkbook(path, workbookKind(path), "无");
         std::string failure = other.failure;
-        if (other.table) failure = runTable(*other.table).reports;
+        if (other.table) failure = runBatchOn(*other.table).reports;
         EXPECT_NE(failure.find("没有名为“无”的工作表；有：化粪池"), std::string::npos) << failure;
     }
 }
@@ -147,7 +130,7 @@ TEST(Results, WrittenAsAWorkbookReadBackAsTheSame) {
         BatchOptions options;
         options.format = BatchFormat::table;
         options.tableRow = [&](const OutputRow& row) { writer.write(row); };
-        runTable(table, options);
+        runBatchOn(table, options);
         ASSERT_EQ(writer.finish(), "");
     }
     OpenedWorkbook opened = openWorkbook(path, workbookKind(path), std::nullopt);
