@@ -7,7 +7,7 @@ import time
 
 import pyatspi
 
-KEY_DOWN, KEY_RETURN = 0xFF54, 0xFF0D
+KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFF54, 0xFF0D, 0xFF1B
 
 
 def fail(message):
@@ -80,17 +80,23 @@ def main():
     wait_for(lambda: text_of(users) == "700", "the users derived from the total")
     quota.queryEditableText().setTextContents("150")
 
-    # The list opens with the ShowMenu action and takes the keys, as for a keyboard user.
-    # Keys sent before the list has taken the keyboard are lost on a busy machine: they are sent
-    # again while the list still shows.
+    # The list opens with the ShowMenu action and takes the keys, as for a keyboard user. On a busy
+    # machine (a sanitized build) a key sent before the list has taken the keyboard is lost: the
+    # list is then closed with Escape, which leaves the class as it was, and the keys are sent again
+    # from the start.
     office = "办公楼、教学楼、工业企业生活间"
-    building_class.queryAction().doAction(0)
-    wait_for(lambda: showing(building_class.getChildAtIndex(0)), "the list of building classes")
-    for _ in range(3):
+    the_list = building_class.getChildAtIndex(0)
+    for _ in range(4):
+        if not showing(the_list):
+            building_class.queryAction().doAction(0)
+            wait_for(lambda: showing(the_list), "the list of building classes")
         pyatspi.Registry.generateKeyboardEvent(KEY_DOWN, None, pyatspi.KEY_SYM)
         pyatspi.Registry.generateKeyboardEvent(KEY_RETURN, None, pyatspi.KEY_SYM)
-        if waited(lambda: building_class.name == office, 5.0) or not showing(building_class.getChildAtIndex(0)):
+        if waited(lambda: building_class.name == office, 5.0):
             break
+        if showing(the_list):
+            pyatspi.Registry.generateKeyboardEvent(KEY_ESCAPE, None, pyatspi.KEY_SYM)
+            waited(lambda: not showing(the_list), 5.0)
     wait_for(lambda: building_class.name == office, "the office class")
     wait_for(lambda: text_of(users) == "400", "the users of the office class")
 
